@@ -474,6 +474,20 @@ void Runtime::doLoad(int index) {
 
 // ---- the frame ----------------------------------------------------------------
 
+namespace {
+std::vector<std::pair<Runtime::FramePhase, Runtime::FrameHook>>& frameHooks() {
+    static std::vector<std::pair<Runtime::FramePhase, Runtime::FrameHook>> h;
+    return h;
+}
+}  // namespace
+
+void Runtime::AddFrameHook(FramePhase phase, FrameHook hook) { frameHooks().emplace_back(phase, hook); }
+
+void Runtime::runHooks(FramePhase phase) {
+    for (auto& [p, hook] : frameHooks())
+        if (p == phase) Guarded(nullptr, "frame hook", [&] { hook(*this); });
+}
+
 void Runtime::runStarts() {
     std::vector<Behaviour*> list = behaviours_;
     for (Behaviour* b : list)
@@ -499,6 +513,7 @@ void Runtime::Frame(float frameSeconds) {
     input_->BeginFrame();
     // 2. Pointer callbacks on colliders.
     input_->DispatchPointerCallbacks();
+    runHooks(FramePhase::Pointer);
     // 3. Start of behaviours that have not started.
     runStarts();
     // 4. Fixed steps, each followed by a contact check. None at time scale 0.
@@ -535,6 +550,7 @@ void Runtime::Frame(float frameSeconds) {
     }
     // 9. Render.
     if (renderHook) Guarded(nullptr, "render", renderHook);
+    runHooks(FramePhase::AfterRender);
     // 10. Deferred destroys.
     flushDestroys();
     scheduler_->Prune();

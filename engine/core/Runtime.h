@@ -95,6 +95,15 @@ public:
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
     std::function<void()> renderHook;  // called at the render step of each frame
 
+    // Engine modules that need a slot in the frame register here once (at
+    // static initialisation); the frame calls them in registration order.
+    enum class FramePhase {
+        Pointer,      // right after the collider pointer callbacks (UI events)
+        AfterRender,  // right after the render step (audio clock)
+    };
+    using FrameHook = void (*)(Runtime&);
+    static void AddFrameHook(FramePhase phase, FrameHook hook);
+
     // ---- scenes ---------------------------------------------------------
     void SetBuildTable(std::vector<SceneEntry> scenes);
     const std::vector<SceneEntry>& buildTable() const { return buildTable_; }
@@ -114,6 +123,7 @@ public:
     Handle currentCaller() const { return currentCaller_; }
     template <class F>
     void CallGame(Behaviour& b, const char* what, F&& f);
+    bool inFrame() const { return inFrame_; }
 
     Scheduler& scheduler() { return *scheduler_; }
     TweenManager& tweens() { return *tweens_; }
@@ -136,6 +146,7 @@ private:
     void flushDestroys();
     void destroyNow(GameObject& go);
     void doLoad(int index);
+    void runHooks(FramePhase phase);
     GameObject& instantiate(const GameObject& original, const Vector3* position, Transform* parent);
     GameObject& cloneTree(const GameObject& src, Transform* parent, std::vector<std::pair<Handle, Object*>>& map);
     void markDestroying(GameObject& go);

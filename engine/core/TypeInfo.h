@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/core/List.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -63,7 +64,7 @@ std::string EnumName(E e) { return EnumInfoOf<E>().NameOf(static_cast<int>(e)); 
 
 // ---- field value types ---------------------------------------------------
 
-enum class FieldKind { Int, Float, Bool, String, Vector2, Vector3, Color, Enum, Ref, List };
+enum class FieldKind { Int, Float, Bool, String, Vector2, Vector3, Color, Enum, Ref, List, Sprite, Sound, Handler };
 
 struct ValueType {
     FieldKind kind = FieldKind::Int;
@@ -87,6 +88,11 @@ template <> struct ValueTypeOf<std::string> { static const ValueType& get() { st
 template <> struct ValueTypeOf<Vector2> { static const ValueType& get() { static ValueType v{FieldKind::Vector2}; return v; } };
 template <> struct ValueTypeOf<Vector3> { static const ValueType& get() { static ValueType v{FieldKind::Vector3}; return v; } };
 template <> struct ValueTypeOf<Color> { static const ValueType& get() { static ValueType v{FieldKind::Color}; return v; } };
+
+template <> struct ValueTypeOf<SpriteRef> { static const ValueType& get() { static ValueType v{FieldKind::Sprite}; return v; } };
+template <> struct ValueTypeOf<SoundRef> { static const ValueType& get() { static ValueType v{FieldKind::Sound}; return v; } };
+struct HandlerBinding;
+template <> struct ValueTypeOf<HandlerBinding> { static const ValueType& get() { static ValueType v{FieldKind::Handler}; return v; } };
 
 template <ReflectedEnum E>
 struct ValueTypeOf<E> {

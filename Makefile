@@ -1,0 +1,37 @@
+# Tiny Vet — every target installs what is missing first (scripts/bootstrap).
+#   make play                 build and start the game (ARGS='farm --seed 3' to pass options)
+#   make test                 build and run every test
+#   make bench                build and run the benchmarks (ARGS='--benchmark_filter=TweenStep')
+#   make asan-test            the whole test suite under address + undefined-behaviour sanitizers
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: bootstrap build play test bench asan-test clean
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+play: build
+	@if [ -x build/default/app/tinyvet ]; then build/default/app/tinyvet $(ARGS); \
+	else echo "make play: the game binary is not part of this build yet"; exit 1; fi
+
+test: build
+	@ctest --preset default -j $(JOBS)
+
+bench: bootstrap
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target tinyvet_bench
+	@build/default/bench/tinyvet_bench $(ARGS)
+
+asan-test: bootstrap
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --preset asan -j $(JOBS)
+
+clean:
+	rm -rf build

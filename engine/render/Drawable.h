@@ -1,0 +1,39 @@
+#pragma once
+// A component that puts something on screen. Each frame the renderer walks
+// live, active objects in hierarchy order and asks every enabled Drawable on
+// them to submit its items; then the list is sorted and handed to the backend.
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class Camera;
+
+struct DrawContext {
+    DrawList* list = nullptr;
+    int screenWidth = 1280, screenHeight = 720;
+    const Camera* camera = nullptr;  // nullptr: the default view (size 5 at the origin)
+    int sequence = 0;                // hierarchy position of the object now submitting
+
+    // World point → screen pixels, origin top-left, y down (the backend's space).
+    Vector2 WorldToPixels(Vector3 world) const;
+    // Pixels per world unit at the current screen size.
+    float PixelsPerUnit() const;
+    // Index of a sorting layer by name in content/config.json (unknown names: 0, logged once).
+    static int LayerRank(std::string_view layerName);
+
+    DrawItem& Add(DrawItem item) {
+        if (item.key.sequence == 0) item.key.sequence = sequence;
+        return list->Add(std::move(item));
+    }
+};
+
+class Drawable {
+public:
+    virtual ~Drawable() = default;
+    virtual void Submit(DrawContext& ctx) const = 0;
+};
+
+}  // namespace engine
