@@ -14,11 +14,11 @@
 namespace engine {
 
 Runtime::Runtime()
-    : previous_(current_),
-      scheduler_(std::make_unique<Scheduler>()),
+    : scheduler_(std::make_unique<Scheduler>()),
       tweens_(std::make_unique<TweenManager>()),
       physics_(std::make_unique<Physics2D>()),
       input_(std::make_unique<InputSystem>()) {
+    live_.push_back(this);
     current_ = this;
 }
 
@@ -34,7 +34,9 @@ Runtime::~Runtime() {
         for (auto& c : o->components_) c->OnDetach();
     objects_.clear();
     templates_.clear();
-    current_ = previous_;
+    // The most recent runtime still alive becomes current again.
+    std::erase(live_, this);
+    if (current_ == this) current_ = live_.empty() ? nullptr : live_.back();
 }
 
 Runtime& Runtime::current() {

@@ -152,7 +152,7 @@ private:
     void markDestroying(GameObject& go);
 
     static inline Runtime* current_ = nullptr;
-    Runtime* previous_ = nullptr;
+    static inline std::vector<Runtime*> live_;  // creation order
 
     std::vector<std::unique_ptr<GameObject>> objects_;    // live, creation order
     std::vector<std::unique_ptr<GameObject>> templates_;  // never live

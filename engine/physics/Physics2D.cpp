@@ -1,7 +1,166 @@
 #include "engine/physics/Physics2D.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+
 namespace engine {
-void Physics2D::Register(Collider2D&) {}
-void Physics2D::Unregister(Collider2D&) {}
-void Physics2D::CheckContacts() {}
-void Physics2D::Clear() {}
+
+namespace {
+
+std::uint64_t packed(Handle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
+
+bool gone(const Ref<Collider2D>& c) { return !c || c->isDestroying(); }
+
+bool overlaps(const Collider2D& a, const Bounds& ab, const Collider2D& b, const Bounds& bb) {
+    if (!ab.Intersects(bb)) return false;
+    auto* ca = dynamic_cast<const CircleCollider2D*>(&a);
+    auto* cb = dynamic_cast<const CircleCollider2D*>(&b);
+    if (!ca || !cb) return true;
+    float r = ca->worldRadius() + cb->worldRadius();
+    Vector2 d = ca->worldCenter() - cb->worldCenter();
+    return d.x * d.x + d.y * d.y <= r * r;
+}
+
+// Every behaviour of the object hears about its contacts, enabled or not, so
+// that a disabled script can still react; only ones being destroyed are skipped.
+template <class F>
+void tellObject(GameObject& go, const char* what, F&& f) {
+    std::vector<Ref<Behaviour>> listeners;
+    for (auto& c : go.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) listeners.emplace_back(b);
+    Runtime& rt = Runtime::current();
+    for (auto& r : listeners) {
+        Behaviour* b = r.get();
+        if (b && !b->isDestroying()) rt.CallGame(*b, what, [&] { f(*b); });
+    }
+}
+
+// One side of a contact: self's object hears about other.
+void tell(Collider2D& self, Collider2D& other, bool trigger, bool enter) {
+    if (trigger) {
+        Ref<Collider2D> otherRef(other);
+        tellObject(self.gameObject(), enter ? "OnTriggerEnter2D" : "OnTriggerExit2D", [&](Behaviour& b) {
+            if (Collider2D* o = otherRef.get()) enter ? b.OnTriggerEnter2D(*o) : b.OnTriggerExit2D(*o);
+        });
+    } else {
+        Collision2D c{Ref<Collider2D>(other), Ref<GameObject>(other.gameObject()), Ref<Collider2D>(self)};
+        tellObject(self.gameObject(), enter ? "OnCollisionEnter2D" : "OnCollisionExit2D", [&](Behaviour& b) {
+            Collision2D copy = c;  // a handler may overwrite what it was given
+            enter ? b.OnCollisionEnter2D(copy) : b.OnCollisionExit2D(copy);
+        });
+    }
+}
+
+}  // namespace
+
+Physics2D::Key Physics2D::keyOf(const Collider2D& a, const Collider2D& b) {
+    std::uint64_t x = packed(a.handle()), y = packed(b.handle());
+    return x < y ? Key{x, y} : Key{y, x};
+}
+
+void Physics2D::Register(Collider2D& c) {
+    for (auto& r : colliders_)
+        if (r.get() == &c) return;
+    colliders_.emplace_back(c);
+}
+
+void Physics2D::Unregister(Collider2D& c) {
+    Handle h = c.handle();
+    std::erase_if(colliders_, [&](const Ref<Collider2D>& r) { return r.handle() == h || !r; });
+    std::erase_if(contacts_, [&](const auto& kv) {
+        return kv.second.a.handle() == h || kv.second.b.handle() == h;
+    });
+}
+
+void Physics2D::Clear() {
+    colliders_.clear();
+    contacts_.clear();
+}
+
+std::vector<Collider2D*> Physics2D::colliders() const {
+    std::vector<Collider2D*> out;
+    out.reserve(colliders_.size());
+    for (auto& r : colliders_)
+        if (Collider2D* c = r.get()) out.push_back(c);
+    return out;
+}
+
+std::vector<Ref<Collider2D>> Physics2D::CollidersAt(Vector2 point) const {
+    std::vector<Ref<Collider2D>> out;
+    for (auto& r : colliders_)
+        if (Collider2D* c = r.get(); c && c->OverlapPoint(point)) out.push_back(r);
+    return out;
+}
+
+std::vector<Ref<Collider2D>> Physics2D::OverlapPointAll(Vector2 point) {
+    return Runtime::current().physics().CollidersAt(point);
+}
+
+void Physics2D::CheckContacts() {
+    // 1. Who overlaps now. Bounds are taken once per check.
+    struct Live {
+        Collider2D* c;
+        Bounds b;
+    };
+    std::vector<Live> live;
+    live.reserve(colliders_.size());
+    for (auto& r : colliders_) {
+        Collider2D* c = r.get();
+        if (!c) continue;
+        Bounds b = c->bounds();
+        if (!b.isEmpty()) live.push_back({c, b});
+    }
+    std::map<Key, Contact> now;
+    for (std::size_t i = 0; i < live.size(); ++i)
+        for (std::size_t j = i + 1; j < live.size(); ++j) {
+            Collider2D& a = *live[i].c;
+            Collider2D& b = *live[j].c;
+            if (&a.gameObject() == &b.gameObject()) continue;
+            if (!overlaps(a, live[i].b, b, live[j].b)) continue;
+            Key k = keyOf(a, b);
+            auto old = contacts_.find(k);
+            bool trigger = old != contacts_.end() ? old->second.trigger : (a.isTrigger || b.isTrigger);
+            now.emplace(k, Contact{Ref<Collider2D>(a), Ref<Collider2D>(b), trigger});
+        }
+
+    // 2. What changed, collected before any handler runs: handlers may move,
+    // disable or destroy colliders, and that is for the next check to see.
+    std::vector<Contact> ended, begun;
+    for (auto& [k, c] : contacts_)
+        if (!now.count(k) && !gone(c.a) && !gone(c.b)) ended.push_back(c);
+    for (auto& [k, c] : now)
+        if (!contacts_.count(k)) begun.push_back(c);
+    // Registration order, so that dispatch does not depend on handle values.
+    auto rank = [&](const Contact& c) {
+        auto index = [&](const Ref<Collider2D>& r) {
+            return std::find_if(colliders_.begin(), colliders_.end(),
+                                [&](const Ref<Collider2D>& x) { return x.handle() == r.handle(); }) -
+                   colliders_.begin();
+        };
+        return std::pair{index(c.a), index(c.b)};
+    };
+    auto byRank = [&](const Contact& x, const Contact& y) { return rank(x) < rank(y); };
+    std::sort(ended.begin(), ended.end(), byRank);
+    std::sort(begun.begin(), begun.end(), byRank);
+    contacts_ = std::move(now);
+
+    // 3. Exits first, so that something moving from one zone to another ends
+    // up in the new one. A pair whose collider a handler destroyed meanwhile
+    // is skipped.
+    auto dispatch = [&](const Contact& c, bool enter) {
+        if (gone(c.a) || gone(c.b)) return;
+        tell(*c.a, *c.b, c.trigger, enter);
+        if (gone(c.a) || gone(c.b)) return;
+        tell(*c.b, *c.a, c.trigger, enter);
+    };
+    for (auto& c : ended) dispatch(c, false);
+    for (auto& c : begun) dispatch(c, true);
+}
+
 }  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The command line.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct Options {
+    enum class Command { Play, Prefs, Help };
+    Command command = Command::Play;
+    std::string chain = "clinic";  // clinic | farm
+    bool headless = false;
+    std::string dataDir;     // empty: $XDG_DATA_HOME/tinyvet (or ~/.local/share/tinyvet)
+    std::string contentDir;  // empty: the built-in default
+    std::optional<unsigned> seed;
+    std::string script;
+    bool offline = false;
+    bool adsFill = true;
+    int width = 1280, height = 720;
+    std::optional<float> maxSeconds;
+    std::vector<std::pair<std::string, int>> prefSets;  // prefs --set KEY=INT
+
+    // false with error (one line) on bad usage.
+    static bool Parse(const std::vector<std::string>& args, Options& out, std::string& error);
+    static const char* Usage();
+    // Where the data directory is when none was given.
+    static std::string DefaultDataDir();
+};
+
+}  // namespace engine

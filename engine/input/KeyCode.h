@@ -1,0 +1,15 @@
+#pragma once
+// Keys the game and its desktop build listen to. Escape is also the Android
+// back key. Named members, so that scene data and scripts can name keys.
+#include "engine/core/TypeInfo.h"
+
+namespace engine {
+
+TV_ENUM(KeyCode,
+        None, Escape, Space, Return, Backspace, Tab,
+        UpArrow, DownArrow, LeftArrow, RightArrow,
+        A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+        Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+        F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12)
+
+}  // namespace engine
