@@ -9,7 +9,7 @@ namespace engine {
 void RegisterRunStateReset(std::function<void()> reset);
 void ResetRunState();
 
-// At namespace scope in a .cpp: TV_RUN_STATE(GameManager::ResetStatics);
+// At namespace scope in a .cpp: TV_RUN_STATE(GameManager::ResetStatics)
 struct RunStateRegistrar {
     explicit RunStateRegistrar(std::function<void()> f) { RegisterRunStateReset(std::move(f)); }
 };

@@ -1,0 +1,482 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/core/RunState.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+using Cache = std::map<std::string, int, std::less<>>;
+
+struct Store {
+    // The statements are declared after the connection so that they are
+    // finalized before it closes.
+    DbPtr db;
+    StmtPtr upsert, erase, wipe;
+    std::string path;       // the file backing the store; "" in memory
+    std::string requested;  // what Open was given; "" when in memory by choice
+    Cache cache;            // the truth; the file follows it
+    // Changes not yet in the file. A pending key's row must become what the
+    // cache says: its value, or no row when the cache has none.
+    std::set<std::string, std::less<>> pendingKeys;
+    bool pendingWipe = false;
+    bool recovering = false;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+bool entryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+StmtPtr prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    return StmtPtr(raw);
+}
+
+std::string columnText(sqlite3_stmt* st, int col) {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
+// What opening a file as a store came to.
+enum class Outcome {
+    Ok,
+    NotAStore,     // there is something at the path, and it is not a store we can use
+    InUse,         // a store, locked by another process
+    CannotCreate,  // nothing at the path, and no file can be made there
+};
+
+struct Opened {
+    Outcome outcome = Outcome::Ok;
+    std::string why;
+    DbPtr db;
+    Cache values;
+};
+
+Opened failed(Outcome outcome, std::string why) {
+    Opened o;
+    o.outcome = outcome;
+    o.why = std::move(why);
+    return o;
+}
+
+// A failure of the file itself, classified by what was at the path before.
+Opened failedOn(sqlite3* db, int rc, bool existed) {
+    std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return failed(Outcome::InUse, why);
+    return failed(existed ? Outcome::NotAStore : Outcome::CannotCreate, why);
+}
+
+// Checks that the database is empty (then makes the table) or holds a prefs
+// table of our shape. Other tables beside it are left alone.
+Opened checkSchema(sqlite3* db, bool existed) {
+    StmtPtr objects = prepare(db, "SELECT type, name FROM sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_'");
+    if (!objects) return failedOn(db, sqlite3_errcode(db), existed);
+    bool hasTable = false;
+    int others = 0;
+    int rc;
+    while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
+        std::string type = columnText(objects.get(), 0);
+        std::string name = columnText(objects.get(), 1);
+        if (type == "table" && sqlite3_stricmp(name.c_str(), "prefs") == 0) hasTable = true;
+        else ++others;
+    }
+    if (rc != SQLITE_DONE) return failedOn(db, rc, existed);
+
+    if (!hasTable) {
+        if (others > 0) return failed(Outcome::NotAStore, "an SQLite database without a prefs table");
+        const char* create = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+        if ((rc = sqlite3_exec(db, create, nullptr, nullptr, nullptr)) != SQLITE_OK) return failedOn(db, rc, existed);
+        return {};
+    }
+
+    StmtPtr info = prepare(db, "PRAGMA table_info(prefs)");
+    if (!info) return failedOn(db, sqlite3_errcode(db), existed);
+    bool keyIsPrimary = false, valueIsPlain = false;
+    int columns = 0;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+        ++columns;
+        std::string name = columnText(info.get(), 1);
+        if (sqlite3_stricmp(name.c_str(), "key") == 0) keyIsPrimary = sqlite3_column_int(info.get(), 5) == 1;
+        if (sqlite3_stricmp(name.c_str(), "value") == 0) valueIsPlain = sqlite3_column_int(info.get(), 5) == 0;
+    }
+    if (rc != SQLITE_DONE) return failedOn(db, rc, existed);
+    if (columns != 2 || !keyIsPrimary || !valueIsPlain)
+        return failed(Outcome::NotAStore, "its prefs table is not (key primary key, value)");
+    return {};
+}
+
+// Reads every row; a value that is not an int is clamped or skipped, with a
+// warning, and its row is left as it is.
+Opened loadValues(sqlite3* db, bool existed) {
+    StmtPtr rows = prepare(db, "SELECT key, value FROM prefs");
+    if (!rows) return failedOn(db, sqlite3_errcode(db), existed);
+    Opened o;
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* st = rows.get();
+        if (sqlite3_column_type(st, 0) == SQLITE_NULL) {
+            Log::Warning("prefs: a row without a key is ignored");
+            continue;
+        }
+        std::string key = columnText(st, 0);
+        constexpr auto lo = std::numeric_limits<int>::min();
+        constexpr auto hi = std::numeric_limits<int>::max();
+        switch (sqlite3_column_type(st, 1)) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 v = sqlite3_column_int64(st, 1);
+                if (v < lo || v > hi) {
+                    int clamped = v < lo ? lo : hi;
+                    Log::Warning("prefs: value " + std::to_string(v) + " of " + inQuotes(key) +
+                                 " is outside the int range; read as " + std::to_string(clamped));
+                    o.values[key] = clamped;
+                } else {
+                    o.values[key] = static_cast<int>(v);
+                }
+                break;
+            }
+            case SQLITE_FLOAT: {
+                double v = sqlite3_column_double(st, 1);
+                if (std::isnan(v)) {
+                    Log::Warning("prefs: value of " + inQuotes(key) + " is not a number; ignored");
+                    break;
+                }
+                int clamped = v <= lo ? lo : v >= hi ? hi : static_cast<int>(v);
+                Log::Warning("prefs: value " + std::to_string(v) + " of " + inQuotes(key) + " is not an integer; read as " +
+                             std::to_string(clamped));
+                o.values[key] = clamped;
+                break;
+            }
+            default:
+                Log::Warning("prefs: value of " + inQuotes(key) + " is not a number; ignored");
+        }
+    }
+    if (rc != SQLITE_DONE) return failedOn(db, rc, existed);
+    return o;
+}
+
+// Opens path as a store and reads it whole, without touching the shared state.
+Opened openFile(const std::string& path) {
+    const bool existed = entryExists(path);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) return failedOn(db.get(), rc, existed);
+    sqlite3_extended_result_codes(db.get(), 1);
+    // A store we can read but not write would lose every change.
+    if (sqlite3_db_readonly(db.get(), "main") == 1)
+        return failed(existed ? Outcome::NotAStore : Outcome::CannotCreate, "the file cannot be written");
+    if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return failedOn(db.get(), rc, existed);
+
+    // The quick check reads every page, so a truncated or damaged file is
+    // found here rather than at the first unlucky read.
+    {
+        StmtPtr check = prepare(db.get(), "PRAGMA quick_check");
+        if (!check) return failedOn(db.get(), sqlite3_errcode(db.get()), existed);
+        rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return failedOn(db.get(), rc, existed);
+        std::string verdict = columnText(check.get(), 0);
+        if (verdict != "ok") return failed(Outcome::NotAStore, "damaged: " + verdict);
+    }
+
+    Opened schema = checkSchema(db.get(), existed);
+    if (schema.outcome != Outcome::Ok) return schema;
+    Opened o = loadValues(db.get(), existed);
+    if (o.outcome != Outcome::Ok) return o;
+    o.db = std::move(db);
+    return o;
+}
+
+// "<path>.corrupt-<unix seconds>", with a counter when that name is taken:
+// rename would replace an earlier file moved aside.
+std::string asideName(const std::string& path) {
+    auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::string base = path + ".corrupt-" + std::to_string(secs.count());
+    std::string name = base;
+    for (int n = 2; entryExists(name) || entryExists(name + "-journal"); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Moves the file and its journal aside; false (with errno's text in why) when
+// the file itself could not be moved.
+bool moveAside(const std::string& path, const std::string& aside, std::string& why) {
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    // A journal left beside a fresh file would be played into it.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::string from = path + suffix;
+        if (entryExists(from) && std::rename(from.c_str(), (aside + suffix).c_str()) != 0)
+            Log::Warning("prefs: could not move " + inQuotes(from) + " aside: " + std::strerror(errno));
+    }
+    return true;
+}
+
+bool adopt(Opened& o, const std::string& path) {
+    auto& s = store();
+    s.upsert = prepare(o.db.get(),
+                       "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    s.erase = prepare(o.db.get(), "DELETE FROM prefs WHERE key = ?1");
+    s.wipe = prepare(o.db.get(), "DELETE FROM prefs");
+    if (!s.upsert || !s.erase || !s.wipe) {
+        Log::Error("prefs: cannot prepare writes to " + inQuotes(path) + ": " + sqlite3_errmsg(o.db.get()) +
+                   "; preferences kept in memory only");
+        s.upsert.reset();
+        s.erase.reset();
+        s.wipe.reset();
+        return false;
+    }
+    s.db = std::move(o.db);
+    s.path = path;
+    return true;
+}
+
+void closeFile() {
+    auto& s = store();
+    s.upsert.reset();
+    s.erase.reset();
+    s.wipe.reset();
+    s.db.reset();
+    s.path.clear();
+}
+
+// Connects the store to the file at path, moving a bad file aside. On
+// success *loaded holds the file's values; on failure the store has no file.
+bool connect(const std::string& path, Cache& loaded) {
+    closeFile();
+    loaded.clear();
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        if (ec) Log::Error("prefs: cannot create the directory " + inQuotes(parent.string()) + ": " + ec.message());
+    }
+
+    Opened o = openFile(path);
+    switch (o.outcome) {
+        case Outcome::Ok:
+            break;
+        case Outcome::InUse:
+            Log::Error("prefs: " + inQuotes(path) + " is in use by another process (" + o.why +
+                       "); preferences kept in memory only");
+            return false;
+        case Outcome::CannotCreate:
+            Log::Error("prefs: cannot create " + inQuotes(path) + " (" + o.why + "); preferences kept in memory only");
+            return false;
+        case Outcome::NotAStore: {
+            o.db.reset();  // closed before it is renamed
+            std::string aside = asideName(path);
+            std::string renameWhy;
+            if (!moveAside(path, aside, renameWhy)) {
+                Log::Error("prefs: " + inQuotes(path) + " cannot be read as a preference store (" + o.why +
+                           ") and could not be moved aside (" + renameWhy +
+                           "); left in place, preferences kept in memory only");
+                return false;
+            }
+            Log::Error("prefs: " + inQuotes(path) + " cannot be read as a preference store (" + o.why +
+                       "); moved aside to " + inQuotes(aside) + ", starting with defaults");
+            o = openFile(path);
+            if (o.outcome != Outcome::Ok) {
+                Log::Error("prefs: cannot create a fresh " + inQuotes(path) + " (" + o.why +
+                           "); preferences kept in memory only");
+                return false;
+            }
+            break;
+        }
+    }
+    if (!adopt(o, path)) return false;
+    loaded = std::move(o.values);
+    return true;
+}
+
+bool run(sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE;
+}
+
+bool writeKey(const std::string& key) {
+    auto& s = store();
+    auto it = s.cache.find(key);
+    sqlite3_stmt* st = it != s.cache.end() ? s.upsert.get() : s.erase.get();
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (it != s.cache.end()) sqlite3_bind_int64(st, 2, it->second);
+    return run(st);
+}
+
+void flush(std::string_view what);
+
+// The file was renamed or deleted under us. When nothing has taken its place,
+// a new file there gets everything we hold; otherwise the store stays in
+// memory rather than overwrite what is there now.
+void recoverMovedFile() {
+    auto& s = store();
+    std::string path = s.path;
+    closeFile();
+    if (entryExists(path)) {
+        Log::Error("prefs: " + inQuotes(path) + " was replaced while open; preferences kept in memory only");
+        return;
+    }
+    Cache ignored;
+    if (!connect(path, ignored)) return;
+    Log::Warning("prefs: " + inQuotes(path) + " was removed while open; wrote the preferences to a new file there");
+    s.pendingWipe = true;
+    for (auto& [key, value] : s.cache) s.pendingKeys.insert(key);
+    s.recovering = true;
+    flush("the preferences");
+    s.recovering = false;
+}
+
+// Brings the file up to the cache. Stops at the first failure, which is
+// logged and left pending; what was already written is not written again.
+void flush(std::string_view what) {
+    auto& s = store();
+    if (!s.db) {
+        s.pendingKeys.clear();
+        s.pendingWipe = false;
+        return;
+    }
+    bool ok = true;
+    if (s.pendingWipe) {
+        ok = run(s.wipe.get());
+        if (ok) s.pendingWipe = false;
+    }
+    while (ok && !s.pendingKeys.empty()) {
+        auto it = s.pendingKeys.begin();
+        ok = writeKey(*it);
+        if (ok) s.pendingKeys.erase(it);
+    }
+    if (ok) return;
+    int code = sqlite3_extended_errcode(s.db.get());
+    Log::Error("prefs: could not save " + std::string(what) + " to " + inQuotes(s.path) + " (" +
+               sqlite3_errmsg(s.db.get()) + "); kept in memory, will retry");
+    if (code == SQLITE_READONLY_DBMOVED && !s.recovering) recoverMovedFile();
+}
+
+void resetInMemoryStore() {
+    auto& s = store();
+    if (!s.requested.empty()) return;
+    s.cache.clear();
+    s.pendingKeys.clear();
+    s.pendingWipe = false;
+}
+
+}  // namespace
+
+TV_RUN_STATE(resetInMemoryStore)
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    auto& c = store().cache;
+    auto it = c.find(key);
+    return it != c.end() ? it->second : defaultValue;
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    auto& s = store();
+    auto it = s.cache.find(key);
+    if (it != s.cache.end() && it->second == value && !s.pendingKeys.contains(key)) return;
+    s.cache.insert_or_assign(std::string(key), value);
+    s.pendingKeys.emplace(key);
+    flush(inQuotes(key));
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) { return store().cache.contains(key); }
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    auto& s = store();
+    if (auto it = s.cache.find(key); it != s.cache.end()) s.cache.erase(it);
+    s.pendingKeys.emplace(key);
+    flush(inQuotes(key));
+}
+
+void PlayerPrefs::DeleteAll() {
+    auto& s = store();
+    s.cache.clear();
+    s.pendingKeys.clear();
+    s.pendingWipe = true;
+    flush("all keys");
+}
+
+void PlayerPrefs::Save() {
+    auto& s = store();
+    if (s.pendingWipe || !s.pendingKeys.empty()) flush("pending changes");
+}
+
+bool PlayerPrefs::Open(const std::string& path) {
+    assert(!path.empty() && "PlayerPrefs::Open needs a path; OpenInMemory is the store without one");
+    Close();
+    auto& s = store();
+    s.requested = path;
+    Cache loaded;
+    bool ok = connect(path, loaded);
+    s.cache = std::move(loaded);
+    if (ok) Log::Info("prefs: opened " + inQuotes(path) + " (" + std::to_string(s.cache.size()) + " keys)");
+    return ok;
+}
+
+void PlayerPrefs::OpenInMemory() { Close(); }
+
+void PlayerPrefs::Close() {
+    auto& s = store();
+    if (s.db) {
+        Save();
+        std::size_t lost = s.pendingKeys.size() + (s.pendingWipe ? 1 : 0);
+        if (lost > 0)
+            Log::Error("prefs: closing " + inQuotes(s.path) + " with " + std::to_string(lost) +
+                       " changes that could not be saved");
+    }
+    closeFile();
+    s.requested.clear();
+    s.cache.clear();
+    s.pendingKeys.clear();
+    s.pendingWipe = false;
+}
+
+std::vector<std::pair<std::string, int>> PlayerPrefs::All() {
+    auto& c = store().cache;
+    return {c.begin(), c.end()};
+}
+
+std::string PlayerPrefs::path() { return store().path; }
+
+}  // namespace engine
