@@ -1,5 +1,7 @@
 #include "engine/core/HandlerBinding.h"
 
+#include <cstdio>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,7 +14,12 @@ std::string HandlerBinding::text() const {
     switch (arg.kind) {
         case ArgKind::None: break;
         case ArgKind::Int: s += "(" + std::to_string(arg.i) + ")"; break;
-        case ArgKind::Float: s += "(" + std::to_string(arg.f) + ")"; break;
+        case ArgKind::Float: {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(arg.f));
+            s += "(" + std::string(buf) + ")";
+            break;
+        }
         case ArgKind::Bool: s += arg.b ? "(true)" : "(false)"; break;
         case ArgKind::String: s += "(" + arg.s + ")"; break;
     }

@@ -1,6 +1,7 @@
 #include "engine/core/TypeInfo.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -51,7 +52,11 @@ static std::map<std::string, TypeInfo*, std::less<>>& registry() {
     return r;
 }
 
-void TypeInfo::Add(TypeInfo* t) { registry()[t->name] = t; }
+void TypeInfo::Add(TypeInfo* t) {
+    auto [it, fresh] = registry().emplace(t->name, t);
+    // Two classes under one name would make scene files ambiguous; the first keeps it.
+    if (!fresh && it->second != t) std::fprintf(stderr, "ERROR two classes are registered as %s\n", t->name.c_str());
+}
 
 const TypeInfo* TypeInfo::Find(std::string_view n) {
     auto& r = registry();

@@ -1,0 +1,112 @@
+#include "engine/data/SceneFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+struct CacheEntry {
+    std::shared_ptr<const SceneFile> file;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+};
+
+std::map<std::string, CacheEntry, std::less<>>& cache() {
+    static std::map<std::string, CacheEntry, std::less<>> c;
+    return c;
+}
+
+std::int64_t& parses() {
+    static std::int64_t n = 0;
+    return n;
+}
+
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+// nlohmann says "[json.exception.parse_error.101] parse error at line 3, column 8:
+// syntax error while parsing value - unexpected '}'; ..."; keep the position and the reason.
+std::string syntaxMessage(const std::string& what) {
+    std::string s = what;
+    if (auto at = s.find("at line"); at != std::string::npos) s = s.substr(at);
+    for (const char* noise : {"syntax error while parsing value - ", "syntax error while parsing object - ",
+                              "syntax error while parsing array - ", "syntax error while parsing object key - ",
+                              "syntax error while parsing object separator - "})
+        if (auto p = s.find(noise); p != std::string::npos) s.erase(p, std::char_traits<char>::length(noise));
+    return "JSON syntax error " + oneLine(s);
+}
+
+}  // namespace
+
+SceneFile::SceneFile(std::string path, std::unique_ptr<Json> root) : path_(std::move(path)), root_(std::move(root)) {}
+SceneFile::~SceneFile() = default;
+
+std::shared_ptr<const SceneFile> SceneFile::Parse(const std::string& path, const std::string& text, std::string& error) {
+    ++parses();
+    std::vector<std::set<std::string, std::less<>>> keys;
+    std::string duplicate;
+    Json::parser_callback_t onEvent = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start: keys.emplace_back(); break;
+            case Json::parse_event_t::object_end: keys.pop_back(); break;
+            case Json::parse_event_t::key:
+                if (!keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
+                    duplicate = parsed.get<std::string>();
+                break;
+            default: break;
+        }
+        return true;
+    };
+    auto root = std::make_unique<Json>();
+    try {
+        *root = Json::parse(text, onEvent, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        error = path + ": " + syntaxMessage(e.what());
+        return nullptr;
+    }
+    if (!duplicate.empty()) {
+        error = path + ": key \"" + oneLine(duplicate) + "\" is given twice in one object";
+        return nullptr;
+    }
+    return std::make_shared<const SceneFile>(path, std::move(root));
+}
+
+std::shared_ptr<const SceneFile> SceneFile::Open(const std::string& path, std::string& error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    auto time = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path)) {
+        error = path + ": no such file";
+        return nullptr;
+    }
+    auto& c = cache();
+    if (auto it = c.find(path); it != c.end() && it->second.size == size && it->second.time == time)
+        return it->second.file;
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto file = Parse(path, text.str(), error);
+    if (file) c[path] = CacheEntry{file, size, time};
+    return file;
+}
+
+void SceneFile::ClearCache() { cache().clear(); }
+
+std::int64_t SceneFile::parseCount() { return parses(); }
+
+}  // namespace engine

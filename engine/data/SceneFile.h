@@ -1,0 +1,41 @@
+#pragma once
+// A content JSON file (scene, prefab, build table) parsed once per run. The
+// cache is keyed by path and checked against the file's size and time on
+// disk, so an edited file is parsed again and an unchanged one never is.
+//
+// Parsing accepts // and /* */ comments and rejects a key given twice in one
+// object (the second would silently win otherwise).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+// Insertion-ordered, so that keys are checked in the order they were written.
+using Json = nlohmann::ordered_json;
+
+class SceneFile {
+public:
+    // The parsed file; nullptr, with error set to one line naming the file,
+    // when it cannot be read or is not valid JSON.
+    static std::shared_ptr<const SceneFile> Open(const std::string& path, std::string& error);
+    // Parses text as if it were the file path (not cached).
+    static std::shared_ptr<const SceneFile> Parse(const std::string& path, const std::string& text, std::string& error);
+
+    static void ClearCache();
+    // How many files have been parsed since start: the cache's effect, for tests and benchmarks.
+    static std::int64_t parseCount();
+
+    SceneFile(std::string path, std::unique_ptr<Json> root);
+    ~SceneFile();
+    const std::string& path() const { return path_; }
+    const Json& root() const { return *root_; }
+
+private:
+    std::string path_;
+    std::unique_ptr<Json> root_;
+};
+
+}  // namespace engine
