@@ -1,0 +1,171 @@
+#include "engine/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kFirstChannels = 16;
+constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44.1 kHz
+}  // namespace
+
+// A clip in the device's format. Mix_QuickLoad_RAW does not copy, so the
+// bytes live here, and the clip is held so that its address stays its own.
+struct SdlMixerBackend::Chunk {
+    std::shared_ptr<const AudioClip> clip;
+    std::vector<Uint8> bytes;
+    Mix_Chunk* chunk = nullptr;
+    ~Chunk() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+};
+
+SdlMixerBackend::SdlMixerBackend() = default;
+
+SdlMixerBackend::~SdlMixerBackend() { close(); }
+
+bool SdlMixerBackend::Open(std::string& error) {
+    if (open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("audio: SDL cannot start audio: ") + SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
+        error = std::string("audio: no sound device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    deviceRate_ = rate;
+    deviceChannels_ = channels;
+    deviceFormat_ = format;
+    channelOwner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    open_ = true;
+    Log::Info("audio: SDL_mixer at " + std::to_string(rate) + " Hz, " + std::to_string(channels) + " channels");
+    return true;
+}
+
+void SdlMixerBackend::close() {
+    if (!open_) return;
+    StopAll();
+    Mix_HaltChannel(-1);
+    chunks_.clear();  // no channel plays any of them now
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    channelOwner_.clear();
+    open_ = false;
+}
+
+SdlMixerBackend::Chunk* SdlMixerBackend::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.get();
+
+    SDL_AudioCVT cvt;
+    int need = SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, AudioClip::kSampleRate, static_cast<SDL_AudioFormat>(deviceFormat_),
+                                 static_cast<Uint8>(deviceChannels_), deviceRate_);
+    if (need < 0) {
+        Log::Error("audio: cannot convert \"" + clip->name() + "\" for the device: " + SDL_GetError());
+        return nullptr;
+    }
+    auto c = std::make_unique<Chunk>();
+    c->clip = clip;
+    const std::size_t inBytes = clip->sampleCount() * sizeof(float);
+    c->bytes.resize(inBytes * static_cast<std::size_t>(need ? cvt.len_mult : 1));
+    if (inBytes > 0) std::memcpy(c->bytes.data(), clip->samples().data(), inBytes);
+    std::size_t outBytes = inBytes;
+    if (need) {
+        cvt.buf = c->bytes.data();
+        cvt.len = static_cast<int>(inBytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            Log::Error("audio: cannot convert \"" + clip->name() + "\" for the device: " + SDL_GetError());
+            return nullptr;
+        }
+        outBytes = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    c->bytes.resize(outBytes);
+    c->chunk = Mix_QuickLoad_RAW(c->bytes.data(), static_cast<Uint32>(c->bytes.size()));
+    if (!c->chunk) {
+        Log::Error("audio: cannot make a chunk of \"" + clip->name() + "\": " + Mix_GetError());
+        return nullptr;
+    }
+    Chunk* raw = c.get();
+    chunks_.emplace(clip.get(), std::move(c));
+    return raw;
+}
+
+int SdlMixerBackend::freeChannel() {
+    int n = static_cast<int>(channelOwner_.size());
+    for (int i = 0; i < n; ++i)
+        if (!Mix_Playing(i)) return i;  // a paused channel counts as playing
+    int grown = Mix_AllocateChannels(n * 2);
+    channelOwner_.resize(static_cast<std::size_t>(grown), 0);
+    return grown > n ? n : -1;
+}
+
+bool SdlMixerBackend::owns(const Voice& v) const {
+    return v.slot >= 0 && static_cast<std::size_t>(v.slot) < channelOwner_.size() &&
+           channelOwner_[static_cast<std::size_t>(v.slot)] == v.id;
+}
+
+bool SdlMixerBackend::startVoice(Voice& v) {
+    if (!open_) {
+        Log::Error("audio: the sound device is not open");
+        return false;
+    }
+    Chunk* chunk = chunkFor(v.clip);
+    if (!chunk) return false;
+    int ch = freeChannel();
+    if (ch < 0) {
+        Log::Error("audio: no free mixer channel for \"" + v.clip->name() + "\"");
+        return false;
+    }
+    // Volume before the start, so the first mixed buffer is already at it.
+    Mix_Volume(ch, static_cast<int>(std::lround(v.volume * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(ch, chunk->chunk, v.loop ? -1 : 0) < 0) {
+        Log::Error("audio: cannot play \"" + v.clip->name() + "\": " + Mix_GetError());
+        return false;
+    }
+    v.slot = ch;
+    channelOwner_[static_cast<std::size_t>(ch)] = v.id;
+    return true;
+}
+
+// A channel may since have gone to another voice: only its owner touches it.
+void SdlMixerBackend::stopVoice(Voice& v) {
+    if (!owns(v)) return;
+    Mix_HaltChannel(v.slot);
+    channelOwner_[static_cast<std::size_t>(v.slot)] = 0;
+}
+
+void SdlMixerBackend::pauseVoice(Voice& v, bool held) {
+    if (!owns(v)) return;
+    if (held)
+        Mix_Pause(v.slot);
+    else
+        Mix_Resume(v.slot);
+}
+
+void SdlMixerBackend::volumeVoice(Voice& v) {
+    if (owns(v)) Mix_Volume(v.slot, static_cast<int>(std::lround(v.volume * MIX_MAX_VOLUME)));
+}
+
+bool SdlMixerBackend::voiceAlive(const Voice& v) const { return owns(v) && Mix_Playing(v.slot); }
+
+// Drops converted clips nobody holds any more (a reloaded bank) once no channel plays them.
+void SdlMixerBackend::afterUpdate() {
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        bool unused = it->second->clip.use_count() == 1;
+        for (int ch = 0; unused && ch < static_cast<int>(channelOwner_.size()); ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second->chunk) unused = false;
+        it = unused ? chunks_.erase(it) : std::next(it);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,520 @@
+#include "engine/audio/SoundSynth.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <numbers>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double kMinDur = 0.001;      // shorter is not a note, and keeps unrolled repeats bounded
+constexpr double kMaxHz = 20000;
+constexpr long long kMaxRepeat = 1000;
+
+std::string show(const Json& v) {
+    std::string s = v.dump();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
+
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// Reads one sound, remembering where it is ("layer 2: note 3: ") for the error line.
+class Reader {
+public:
+    explicit Reader(std::string& error) : error_(error) {}
+
+    std::string where;
+
+    bool Fail(std::string_view key, std::string_view what) {
+        error_ = where + quoted(key) + " " + std::string(what);
+        return false;
+    }
+    bool Fail(std::string_view key, std::string_view what, const Json& got) {
+        return Fail(key, std::string(what) + " (got " + show(got) + ")");
+    }
+    bool FailHere(std::string_view what) {
+        error_ = where + std::string(what);
+        return false;
+    }
+
+    bool Keys(const Json& obj, std::initializer_list<const char*> allowed, std::string_view prefix = "") {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            bool known = false;
+            for (const char* k : allowed) known = known || it.key() == k;
+            if (!known) return Fail(std::string(prefix) + it.key(), "is not a known key");
+        }
+        return true;
+    }
+
+    // A number in [lo, hi]; lo itself excluded when loOpen.
+    bool Number(const Json& v, std::string_view key, double lo, bool loOpen, double hi, double& out) {
+        if (!v.is_number()) return Fail(key, "must be a number", v);
+        double x = v.get<double>();
+        bool ok = std::isfinite(x) && (loOpen ? x > lo : x >= lo) && x <= hi;
+        if (!ok) {
+            std::string range = std::string(loOpen ? "> " : ">= ") + fmt(lo);
+            if (hi < 1e9) range += " and <= " + fmt(hi);
+            return Fail(key, "must be a number " + range, v);
+        }
+        out = x;
+        return true;
+    }
+
+    bool Count(const Json& v, std::string_view key, long long& out) {
+        if (!v.is_number_integer()) return Fail(key, "must be a whole number", v);
+        long long n = v.get<long long>();
+        if (n < 1 || n > kMaxRepeat) return Fail(key, "must be from 1 to " + std::to_string(kMaxRepeat), v);
+        out = n;
+        return true;
+    }
+
+    bool Pitch(const Json& v, std::string_view key, double& hz) {
+        if (v.is_string()) {
+            if (SoundSynth::NoteFrequency(v.get<std::string>(), hz)) return true;
+            return Fail(key, "is not a note name such as \"A4\", \"C#5\" or \"Bb3\"", v);
+        }
+        if (!v.is_number()) return Fail(key, "must be Hz or a note name", v);
+        return Number(v, key, 0, true, kMaxHz, hz);
+    }
+
+    static std::string fmt(double x) {
+        std::string s = std::to_string(x);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (!s.empty() && s.back() == '.') s.pop_back();
+        return s;
+    }
+
+private:
+    std::string& error_;
+};
+
+bool readWave(Reader& r, const Json& v, SoundSynth::Wave& out) {
+    using W = SoundSynth::Wave;
+    static const std::pair<const char*, W> names[] = {
+        {"sine", W::Sine}, {"square", W::Square}, {"triangle", W::Triangle}, {"saw", W::Saw}, {"noise", W::Noise}};
+    if (!v.is_string()) return r.Fail("wave", "must be a string", v);
+    for (auto& [n, w] : names)
+        if (v.get<std::string>() == n) {
+            out = w;
+            return true;
+        }
+    return r.Fail("wave", "must be sine, square, triangle, saw or noise", v);
+}
+
+bool readEnvelope(Reader& r, const Json& v, SoundSynth::Envelope& env) {
+    if (!v.is_object()) return r.Fail("env", "must be an object {\"a\", \"d\", \"s\", \"r\"}", v);
+    if (!r.Keys(v, {"a", "d", "s", "r"}, "env.")) return false;
+    constexpr double kLong = SoundSynth::kMaxSeconds;
+    if (v.contains("a") && !r.Number(v["a"], "env.a", 0, false, kLong, env.a)) return false;
+    if (v.contains("d") && !r.Number(v["d"], "env.d", 0, false, kLong, env.d)) return false;
+    if (v.contains("s") && !r.Number(v["s"], "env.s", 0, false, 1, env.s)) return false;
+    if (v.contains("r") && !r.Number(v["r"], "env.r", 0, false, kLong, env.r)) return false;
+    return true;
+}
+
+bool readVibrato(Reader& r, const Json& v, SoundSynth::Vibrato& vib) {
+    if (!v.is_object()) return r.Fail("vibrato", "must be an object {\"rate\", \"depth\"}", v);
+    if (!r.Keys(v, {"rate", "depth"}, "vibrato.")) return false;
+    if (!v.contains("rate")) return r.Fail("vibrato.rate", "is missing");
+    if (!v.contains("depth")) return r.Fail("vibrato.depth", "is missing");
+    return r.Number(v["rate"], "vibrato.rate", 0, true, 100, vib.rate) &&
+           r.Number(v["depth"], "vibrato.depth", 0, false, 24, vib.depth);
+}
+
+// The keys a layer shares with its notes: wave, volume, env, vibrato, dur.
+bool readVoice(Reader& r, const Json& obj, SoundSynth::Note& note) {
+    if (obj.contains("wave") && !readWave(r, obj["wave"], note.wave)) return false;
+    if (obj.contains("volume") && !r.Number(obj["volume"], "volume", 0, false, 1, note.volume)) return false;
+    if (obj.contains("env") && !readEnvelope(r, obj["env"], note.env)) return false;
+    if (obj.contains("vibrato") && !readVibrato(r, obj["vibrato"], note.vibrato)) return false;
+    if (obj.contains("dur") && !r.Number(obj["dur"], "dur", kMinDur, false, SoundSynth::kMaxSeconds, note.dur))
+        return false;
+    return true;
+}
+
+// freq, or from and to. hasPitch says whether any was given.
+bool readPitchKeys(Reader& r, const Json& obj, SoundSynth::Note& note, bool& hasPitch) {
+    bool f = obj.contains("freq"), a = obj.contains("from"), b = obj.contains("to");
+    hasPitch = f || a || b;
+    if (f && (a || b)) return r.Fail(a ? "from" : "to", "cannot be used with \"freq\"");
+    if (a != b) return r.Fail(a ? "to" : "from", "is missing (a sweep needs \"from\" and \"to\")");
+    if (f) {
+        if (!r.Pitch(obj["freq"], "freq", note.from)) return false;
+        note.to = note.from;
+    } else if (a) {
+        if (!r.Pitch(obj["from"], "from", note.from) || !r.Pitch(obj["to"], "to", note.to)) return false;
+    }
+    return true;
+}
+
+// Checks a finished note: it has a length, and a pitch unless it is noise.
+bool completeNote(Reader& r, const SoundSynth::Note& note, bool hasPitch) {
+    if (note.dur <= 0) return r.Fail("dur", "is missing");
+    if (!hasPitch && note.wave != SoundSynth::Wave::Noise) return r.Fail("freq", "is missing (or \"from\" and \"to\")");
+    return true;
+}
+
+// The pattern shorthand: PITCH[:SECONDS][*N] tokens and ( ... )*N groups.
+class PatternParser {
+public:
+    PatternParser(Reader& r, const std::string& text, const SoundSynth::Note& base)
+        : r_(r), s_(text), base_(base) {}
+
+    bool Parse(std::vector<SoundSynth::Note>& out) {
+        if (!sequence(out, false)) return false;
+        if (out.empty()) return r_.Fail("pattern", "has no notes");
+        return true;
+    }
+
+private:
+    bool sequence(std::vector<SoundSynth::Note>& out, bool inGroup) {
+        for (;;) {
+            while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+            if (i_ == s_.size()) {
+                if (inGroup) return r_.Fail("pattern", "has a \"(\" without its \")\"");
+                return true;
+            }
+            char c = s_[i_];
+            if (c == ')') {
+                if (!inGroup) return r_.Fail("pattern", "has a \")\" without its \"(\"");
+                ++i_;
+                return true;
+            }
+            std::vector<SoundSynth::Note> piece;
+            if (c == '(') {
+                ++i_;
+                if (!sequence(piece, true)) return false;
+                if (piece.empty()) return r_.Fail("pattern", "has an empty group \"()\"");
+            } else {
+                std::size_t begin = i_;
+                while (i_ < s_.size() && !std::isspace(static_cast<unsigned char>(s_[i_])) && s_[i_] != '(' &&
+                       s_[i_] != ')' && s_[i_] != '*')
+                    ++i_;
+                if (i_ == begin) return r_.Fail("pattern", "has a \"*\" with no note or group before it");
+                SoundSynth::Note n;
+                if (!note(s_.substr(begin, i_ - begin), n)) return false;
+                piece.push_back(n);
+            }
+            long long times = 1;
+            if (i_ < s_.size() && s_[i_] == '*' && !repeatCount(times)) return false;
+            // Each note added its length once when read; the repeats add the rest.
+            for (auto& n : piece) total_ += n.dur * static_cast<double>(times - 1);
+            if (total_ > SoundSynth::kMaxSeconds)
+                return r_.Fail("pattern", "is longer than " + Reader::fmt(SoundSynth::kMaxSeconds) + " s");
+            for (long long k = 0; k < times; ++k) out.insert(out.end(), piece.begin(), piece.end());
+        }
+    }
+
+    bool repeatCount(long long& times) {
+        std::size_t begin = ++i_;
+        while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
+        std::string digits = s_.substr(begin, i_ - begin);
+        if (digits.empty() || digits.size() > 4 || std::stoll(digits) < 1 || std::stoll(digits) > kMaxRepeat)
+            return r_.Fail("pattern", "has a bad repeat \"*" + digits + "\" (a whole number from 1 to " +
+                                          std::to_string(kMaxRepeat) + ")");
+        times = std::stoll(digits);
+        return true;
+    }
+
+    bool note(const std::string& token, SoundSynth::Note& n) {
+        n = base_;
+        std::string pitch = token, dur;
+        if (auto colon = token.find(':'); colon != std::string::npos) {
+            pitch = token.substr(0, colon);
+            dur = token.substr(colon + 1);
+        }
+        if (!dur.empty()) {
+            double d = 0;
+            if (!number(dur, d) || d < kMinDur || d > SoundSynth::kMaxSeconds)
+                return r_.Fail("pattern", "has a bad length in \"" + token + "\" (seconds from " +
+                                              Reader::fmt(kMinDur) + ")");
+            n.dur = d;
+        } else if (token.find(':') != std::string::npos || n.dur <= 0) {
+            return r_.Fail("pattern", "note \"" + token + "\" has no length (write PITCH:SECONDS or give \"dur\")");
+        }
+        total_ += n.dur;
+        if (pitch == "_") {
+            n.rest = true;
+            return true;
+        }
+        std::string a = pitch, b = pitch;
+        if (auto gt = pitch.find('>'); gt != std::string::npos) {
+            a = pitch.substr(0, gt);
+            b = pitch.substr(gt + 1);
+        }
+        if (!hz(a, n.from) || !hz(b, n.to))
+            return r_.Fail("pattern", "has a bad note \"" + token +
+                                          "\" (a note name, Hz, FROM>TO or _, then :SECONDS when there is no \"dur\")");
+        return true;
+    }
+
+    static bool number(const std::string& s, double& out) {
+        if (s.empty()) return false;
+        char* end = nullptr;
+        out = std::strtod(s.c_str(), &end);
+        return end == s.c_str() + s.size() && std::isfinite(out);
+    }
+
+    static bool hz(const std::string& s, double& out) {
+        if (SoundSynth::NoteFrequency(s, out)) return true;
+        return !s.empty() && std::isdigit(static_cast<unsigned char>(s[0])) && number(s, out) && out > 0 &&
+               out <= kMaxHz;
+    }
+
+    Reader& r_;
+    const std::string& s_;
+    const SoundSynth::Note& base_;
+    std::size_t i_ = 0;
+    double total_ = 0;
+};
+
+bool readLayer(Reader& r, const Json& obj, SoundSynth::Layer& layer) {
+    if (!obj.is_object()) return r.FailHere("must be an object (got " + show(obj) + ")");
+    if (!r.Keys(obj, {"wave", "freq", "from", "to", "dur", "start", "volume", "env", "vibrato", "notes", "pattern",
+                      "repeat"}))
+        return false;
+    SoundSynth::Note base;
+    if (!readVoice(r, obj, base)) return false;
+    if (obj.contains("start") && !r.Number(obj["start"], "start", 0, false, SoundSynth::kMaxSeconds, layer.start))
+        return false;
+    long long repeat = 1;
+    if (obj.contains("repeat") && !r.Count(obj["repeat"], "repeat", repeat)) return false;
+
+    bool hasNotes = obj.contains("notes"), hasPattern = obj.contains("pattern");
+    if (hasNotes && hasPattern) return r.Fail("pattern", "cannot be used with \"notes\"");
+    const char* sequenceKey = hasNotes ? "notes" : "pattern";
+    std::vector<SoundSynth::Note> once;
+    if (hasNotes || hasPattern) {
+        for (const char* k : {"freq", "from", "to"})
+            if (obj.contains(k)) return r.Fail(k, std::string("cannot be used with \"") + sequenceKey + "\"");
+    }
+    if (hasNotes) {
+        const Json& list = obj["notes"];
+        if (!list.is_array() || list.empty()) return r.Fail("notes", "must be a list of notes", list);
+        std::string outer = r.where;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            r.where = outer + "note " + std::to_string(i + 1) + ": ";
+            const Json& n = list[i];
+            if (!n.is_object()) return r.FailHere("must be an object (got " + show(n) + ")");
+            if (!r.Keys(n, {"wave", "freq", "from", "to", "dur", "volume", "env", "vibrato", "rest"})) return false;
+            SoundSynth::Note note = base;
+            if (n.contains("rest")) {
+                if (n.size() != 1) return r.Fail("rest", "must be on its own");
+                if (!r.Number(n["rest"], "rest", kMinDur, false, SoundSynth::kMaxSeconds, note.dur)) return false;
+                note.rest = true;
+            } else {
+                bool hasPitch = false;
+                if (!readVoice(r, n, note) || !readPitchKeys(r, n, note, hasPitch) || !completeNote(r, note, hasPitch))
+                    return false;
+            }
+            once.push_back(note);
+        }
+        r.where = outer;
+    } else if (hasPattern) {
+        const Json& p = obj["pattern"];
+        if (!p.is_string()) return r.Fail("pattern", "must be a string", p);
+        std::string text = p.get<std::string>();
+        if (!PatternParser(r, text, base).Parse(once)) return false;
+    } else {
+        SoundSynth::Note note = base;
+        bool hasPitch = false;
+        if (!readPitchKeys(r, obj, note, hasPitch)) return false;
+        if (!hasPitch && note.wave != SoundSynth::Wave::Noise)
+            return r.Fail("freq", "is missing (or \"from\" and \"to\", \"notes\" or \"pattern\")");
+        if (!completeNote(r, note, hasPitch)) return false;
+        once.push_back(note);
+    }
+
+    double onceLength = 0;
+    for (auto& n : once) onceLength += n.dur;
+    if (layer.start + onceLength * static_cast<double>(repeat) > SoundSynth::kMaxSeconds) {
+        const char* key = repeat > 1 ? "repeat" : layer.start > 0 ? "start" : (hasNotes || hasPattern) ? sequenceKey : "dur";
+        return r.Fail(key, "makes the clip longer than " + Reader::fmt(SoundSynth::kMaxSeconds) + " s");
+    }
+    layer.notes.reserve(once.size() * static_cast<std::size_t>(repeat));
+    for (long long k = 0; k < repeat; ++k) layer.notes.insert(layer.notes.end(), once.begin(), once.end());
+    return true;
+}
+
+// ---- rendering ---------------------------------------------------------------
+
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
+    double Next() {  // uniform in [-1, 1)
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<double>(state_) / 2147483648.0 - 1.0;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+// Softens the jump of a square or saw wave, which would otherwise alias into a harsh buzz.
+double polyBlep(double t, double dt) {
+    if (t < dt) {
+        double x = t / dt;
+        return x + x - x * x - 1;
+    }
+    if (t > 1 - dt) {
+        double x = (t - 1) / dt;
+        return x * x + x + x + 1;
+    }
+    return 0;
+}
+
+double envelopeAt(const SoundSynth::Envelope& e, double t, double dur) {
+    double a = e.a, d = e.d, r = e.r;
+    double sum = a + d + r;
+    if (sum > dur && sum > 0) {
+        double k = dur / sum;
+        a *= k, d *= k, r *= k;
+    }
+    if (t < a) return t / a;
+    if (t < a + d) return 1 - (1 - e.s) * (t - a) / d;
+    double releaseAt = dur - r;
+    if (t < releaseAt || r <= 0) return e.s;
+    return e.s * std::max(0.0, (dur - t) / r);
+}
+
+void renderNote(const SoundSynth::Note& n, std::vector<double>& mix, std::size_t s0, std::size_t s1, Noise& noise) {
+    using W = SoundSynth::Wave;
+    constexpr double sr = SoundSynth::kSampleRate;
+    const std::size_t count = s1 - s0;
+    const double dur = static_cast<double>(count) / sr;
+    const bool sweep = n.from != n.to && n.from > 0 && n.to > 0;
+    const bool whiteNoise = n.wave == W::Noise && n.from <= 0;
+    double phase = 0;
+    double held = noise.Next(), next = noise.Next();  // the noise values around the current phase
+    for (std::size_t i = 0; i < count; ++i) {
+        double t = static_cast<double>(i) / sr;
+        double f = sweep ? n.from * std::pow(n.to / n.from, t / dur) : n.from;
+        if (n.vibrato.depth > 0)
+            f *= std::exp2(n.vibrato.depth / 12.0 * std::sin(2 * std::numbers::pi * n.vibrato.rate * t));
+        double dp = std::min(f / sr, 0.5);
+        double v = 0;
+        switch (n.wave) {
+            case W::Sine: v = std::sin(2 * std::numbers::pi * phase); break;
+            case W::Square:
+                v = (phase < 0.5 ? 1.0 : -1.0) + polyBlep(phase, dp) - polyBlep(std::fmod(phase + 0.5, 1.0), dp);
+                break;
+            case W::Triangle:
+                v = phase < 0.25 ? 4 * phase : phase < 0.75 ? 2 - 4 * phase : 4 * phase - 4;
+                break;
+            case W::Saw: v = 2 * phase - 1 - polyBlep(phase, dp); break;
+            case W::Noise: v = whiteNoise ? noise.Next() : held + (next - held) * phase; break;
+        }
+        phase += dp;
+        if (phase >= 1) {
+            phase -= std::floor(phase);
+            if (n.wave == W::Noise && !whiteNoise) {
+                held = next;
+                next = noise.Next();
+            }
+        }
+        mix[s0 + i] += v * n.volume * envelopeAt(n.env, t, dur);
+    }
+}
+
+std::size_t toSample(double seconds) { return static_cast<std::size_t>(std::llround(seconds * SoundSynth::kSampleRate)); }
+
+}  // namespace
+
+double SoundSynth::Recipe::Length() const {
+    double end = 0;
+    for (auto& l : layers) {
+        double t = l.start;
+        for (auto& n : l.notes) t += n.dur;
+        end = std::max(end, t);
+    }
+    return end;
+}
+
+bool SoundSynth::Parse(const Json& sound, Recipe& out, std::string& error) {
+    Reader r(error);
+    Recipe recipe;
+    if (sound.is_array()) {
+        if (sound.empty()) {
+            error = "must be a layer or a non-empty list of layers";
+            return false;
+        }
+        for (std::size_t i = 0; i < sound.size(); ++i) {
+            r.where = "layer " + std::to_string(i + 1) + ": ";
+            Layer layer;
+            if (!readLayer(r, sound[i], layer)) return false;
+            recipe.layers.push_back(std::move(layer));
+        }
+    } else if (sound.is_object()) {
+        Layer layer;
+        if (!readLayer(r, sound, layer)) return false;
+        recipe.layers.push_back(std::move(layer));
+    } else {
+        error = "must be a layer {...} or a list of layers [...] (got " + show(sound) + ")";
+        return false;
+    }
+    out = std::move(recipe);
+    return true;
+}
+
+std::vector<float> SoundSynth::Render(const Recipe& recipe, std::uint32_t seed) {
+    const std::size_t total = toSample(recipe.Length());
+    std::vector<double> mix(total, 0.0);
+    for (std::size_t li = 0; li < recipe.layers.size(); ++li) {
+        const Layer& layer = recipe.layers[li];
+        Noise noise(seed ^ (0x9E3779B9u * static_cast<std::uint32_t>(li + 1)));
+        double t = layer.start;
+        for (const Note& n : layer.notes) {
+            std::size_t s0 = std::min(toSample(t), total);
+            t += n.dur;
+            std::size_t s1 = std::min(toSample(t), total);
+            if (!n.rest && s1 > s0) renderNote(n, mix, s0, s1, noise);
+        }
+    }
+
+    double peak = 0;
+    for (double v : mix) peak = std::max(peak, std::fabs(v));
+    const double gain = peak > 1e-9 ? kPeak / peak : 0.0;
+    std::vector<float> out(total);
+    for (std::size_t i = 0; i < total; ++i) out[i] = static_cast<float>(mix[i] * gain);
+
+    // Ramps to exact silence at both ends: the first and last samples are 0.
+    const std::size_t fade = std::min(toSample(kFadeSeconds), total / 2);
+    for (std::size_t i = 0; i < fade; ++i) {
+        float w = static_cast<float>(i) / static_cast<float>(fade);
+        out[i] *= w;
+        out[total - 1 - i] *= w;
+    }
+    return out;
+}
+
+bool SoundSynth::NoteFrequency(const std::string& name, double& hz) {
+    static constexpr int semitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return false;
+    int midiFromC = semitone[name[0] - 'A'];
+    std::size_t i = 1;
+    if (name[i] == '#') {
+        ++midiFromC;
+        ++i;
+    } else if (name[i] == 'b') {
+        --midiFromC;
+        ++i;
+    }
+    if (i + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    int octave = name[i] - '0';
+    int midi = (octave + 1) * 12 + midiFromC;
+    hz = 440.0 * std::exp2((midi - 69) / 12.0);
+    return true;
+}
+
+}  // namespace engine
