@@ -1,0 +1,44 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/render/Screen.h"
+#include "engine/ui/UI.h"
+
+namespace engine {
+
+TV_REGISTER(Canvas)
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortingLayerName", &Canvas::sortingLayerName)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::ScaleFor(Vector2 screen, Vector2 reference, float match) {
+    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
+    // Blending the logarithms keeps the scale symmetric: a screen twice as wide
+    // and half as high as the reference gives 1 at match 0.5.
+    float logW = std::log2(screen.x / reference.x);
+    float logH = std::log2(screen.y / reference.y);
+    return std::exp2(Mathf::Lerp(logW, logH, match));
+}
+
+float Canvas::scaleFactor() const {
+    return ScaleFor({static_cast<float>(Screen::width), static_cast<float>(Screen::height)}, referenceResolution,
+                    matchWidthOrHeight);
+}
+
+Rect Canvas::rect() const {
+    float s = scaleFactor();
+    return {0, 0, static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+}
+
+int Canvas::layerRank() const { return DrawContext::LayerRank(sortingLayerName); }
+
+void Canvas::Submit(DrawContext& ctx) const { drawPosition_ = ctx.sequence; }
+
+void Canvas::OnAttach() { UI::Install(); }
+
+}  // namespace engine
