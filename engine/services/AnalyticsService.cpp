@@ -1,0 +1,7 @@
+#include "engine/services/AnalyticsService.h"
+
+namespace engine {
+
+AnalyticsService::~AnalyticsService() = default;
+
+}  // namespace engine
