@@ -14,12 +14,13 @@ bool toInt(const std::string& s, long long& out) {
 }  // namespace
 
 const char* Options::Usage() {
-    return "usage: tinyvet [clinic|farm] [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
+    return "usage: tinyvet [clinic|farm|demo] [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
            "               [--script FILE] [--offline] [--ads fill|nofill] [--size WxH] [--max-seconds S]\n"
            "       tinyvet prefs [--data-dir DIR] [--set KEY=INT]...\n"
            "\n"
            "  clinic            start the clinic game at its main menu (the default)\n"
            "  farm              start the farm game at its menu\n"
+           "  demo              the engine's sample scene\n"
            "  --headless        no window and no sound device; frames of 1/60 s as fast as possible\n"
            "  --data-dir DIR    where prefs.sqlite, analytics.jsonl and tinyvet.log live\n"
            "  --content DIR     the game's scenes, art and sounds\n"
@@ -83,9 +84,9 @@ bool Options::Parse(const std::vector<std::string>& args, Options& o, std::strin
             error = "prefs: unknown option '" + a + "'";
             return false;
         }
-        if (a == "clinic" || a == "farm") {
+        if (a == "clinic" || a == "farm" || a == "demo") {
             if (chainGiven) {
-                error = "only one of clinic and farm";
+                error = "only one of clinic, farm and demo";
                 return false;
             }
             o.chain = a;

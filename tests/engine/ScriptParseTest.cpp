@@ -125,7 +125,7 @@ TEST(CommandLine, BadUsageIsOneClearLine) {
              Case{{"--ads", "maybe"}, "--ads is fill or nofill, got 'maybe'"},
              Case{{"--size", "big"}, "--size needs WxH between 64 and 8192, got 'big'"},
              Case{{"--script"}, "--script needs a value"},
-             Case{{"clinic", "farm"}, "only one of clinic and farm"},
+             Case{{"clinic", "farm"}, "only one of clinic, farm and demo"},
              Case{{"prefs", "--set", "A"}, "--set needs KEY=INT, got 'A'"},
              Case{{"prefs", "--set", "A=99999999999"}, "--set needs KEY=INT, got 'A=99999999999'"},
              Case{{"--max-seconds", "-1"}, "--max-seconds needs a positive number, got '-1'"},

@@ -1,0 +1,353 @@
+#include "engine/app/App.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "engine/app/Config.h"
+#include "engine/app/Options.h"
+#include "engine/app/Script.h"
+#include "engine/app/ScriptRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/RunState.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/data/BuildTable.h"
+#include "engine/data/ContentRoot.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SdlBackend.h"
+#include "engine/render/SdlSurfaceBackend.h"
+#include "engine/render/SdlWindowBackend.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/Sprites.h"
+#include "engine/services/AdsSimulation.h"
+#include "engine/services/OfflineAnalytics.h"
+#include "engine/services/Services.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+int usageError(const std::string& what) {
+    std::cerr << "tinyvet: " << what << "\nTry 'tinyvet --help'.\n";
+    return 2;
+}
+
+int inputError(const std::string& what) {
+    std::cerr << "tinyvet: " << what << "\n";
+    return 2;
+}
+
+// The content folder: as given, else installed beside the binary, else the source tree's.
+std::string contentDirectory(const Options& o, const char* argv0) {
+    if (!o.contentDir.empty()) return o.contentDir;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    fs::path installed = exe.parent_path().parent_path() / "share" / "tinyvet";
+    if (fs::exists(installed / "build.json", ec)) return installed.string();
+    return TINYVET_SOURCE_CONTENT;
+}
+
+int runPrefs(const Options& o) {
+    std::string dir = o.dataDir.empty() ? Options::DefaultDataDir() : o.dataDir;
+    Log::SetStderrLevel(LogLevel::Warning);
+    PlayerPrefs::Open(dir + "/prefs.sqlite");
+    for (auto& [key, value] : o.prefSets) PlayerPrefs::SetInt(key, value);
+    PlayerPrefs::Save();
+    for (auto& [key, value] : PlayerPrefs::All()) std::cout << key << "=" << value << "\n";
+    PlayerPrefs::Close();
+    return 0;
+}
+
+// Pixels from SDL's window coordinates (origin top-left) to the engine's
+// screen (origin bottom-left, in drawable pixels).
+struct WindowInput {
+    SDL_Window* window = nullptr;
+    std::map<SDL_FingerID, int> fingers;  // SDL's finger ids → ours (0 is the primary)
+
+    Vector2 fromWindow(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(ww, 1));
+        float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(wh, 1));
+        return {static_cast<float>(x) * sx, static_cast<float>(Screen::height) - static_cast<float>(y) * sy};
+    }
+    Vector2 fromTouch(float nx, float ny) const {
+        return {nx * static_cast<float>(Screen::width), (1.0f - ny) * static_cast<float>(Screen::height)};
+    }
+    int finger(SDL_FingerID id, bool down) {
+        auto it = fingers.find(id);
+        if (it != fingers.end()) return it->second;
+        if (!down) return -1;
+        int n = 0;
+        for (;; ++n) {
+            bool used = false;
+            for (auto& [k, v] : fingers) used |= v == n;
+            if (!used) break;
+        }
+        fingers[id] = n;
+        return n;
+    }
+};
+
+KeyCode keyFor(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        default: break;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    return KeyCode::None;
+}
+
+class Session : public ScriptHost {
+public:
+    Session(const Options& o, Runtime& rt, Renderer& renderer, GraphicsBackend& backend, SdlWindowBackend* window)
+        : o_(o), rt_(rt), renderer_(renderer), backend_(backend), window_(window) {
+        if (window_) input_.window = window_->window();
+    }
+
+    // Pumps the window's events; scripted runs ignore the real pointer so a
+    // stray mouse cannot change the game.
+    void pump(bool scripted) {
+        if (!window_) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: closed_ = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        Screen::width = backend_.width();
+                        Screen::height = backend_.height();
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                        window_->SetFullscreen(!window_->isFullscreen());
+                        Screen::width = backend_.width();
+                        Screen::height = backend_.height();
+                    } else if (!scripted && !e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None) {
+                        Input::InjectKeyDown(keyFor(e.key.keysym.sym));
+                    }
+                    break;
+                case SDL_KEYUP:
+                    if (!scripted && keyFor(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyUp(keyFor(e.key.keysym.sym));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        Input::InjectPointerDown(input_.fromWindow(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        Input::InjectPointerUp(input_.fromWindow(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (!scripted && e.motion.which != SDL_TOUCH_MOUSEID)
+                        Input::InjectPointerMove(input_.fromWindow(e.motion.x, e.motion.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    if (scripted) break;
+                    int f = input_.finger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                    if (f < 0) break;
+                    Vector2 p = input_.fromTouch(e.tfinger.x, e.tfinger.y);
+                    if (e.type == SDL_FINGERDOWN) Input::InjectPointerDown(p, f);
+                    else if (e.type == SDL_FINGERMOTION) Input::InjectPointerMove(p, f);
+                    else {
+                        Input::InjectPointerUp(p, f);
+                        input_.fingers.erase(e.tfinger.fingerId);
+                    }
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+    // ScriptHost: one scripted frame of exactly 1/60 s.
+    void Frame() override {
+        pump(true);
+        rt_.Frame(Runtime::kHeadlessFrame);
+        ++frames_;
+        if (o_.maxSeconds && frames_ * Runtime::kHeadlessFrame >= *o_.maxSeconds) timeUp_ = true;
+        if (timeUp_) closed_ = true;
+    }
+    bool Screenshot(const std::string& path, std::string& error) override {
+        renderer_.RenderFrame(rt_);
+        if (!backend_.SavePng(path)) {
+            error = "cannot write " + path;
+            return false;
+        }
+        Log::Info("screenshot " + path);
+        return true;
+    }
+    void Open(int buildIndex) override { rt_.LoadNow(buildIndex); }
+    bool Closed() override { return closed_ || Device::quitRequested(); }
+
+    // Without a script: until the window closes, the game quits or time is up.
+    void Play() {
+        Uint64 last = SDL_GetPerformanceCounter();
+        double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        while (!Closed()) {
+            if (window_) {
+                pump(false);
+                Uint64 now = SDL_GetPerformanceCounter();
+                float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+                last = now;
+                rt_.Frame(dt);
+                if (o_.maxSeconds && Time::unscaledTime >= *o_.maxSeconds) closed_ = true;
+            } else {
+                Frame();
+            }
+        }
+    }
+
+    bool timeUp() const { return timeUp_; }
+
+private:
+    const Options& o_;
+    Runtime& rt_;
+    Renderer& renderer_;
+    GraphicsBackend& backend_;
+    SdlWindowBackend* window_;
+    WindowInput input_;
+    long long frames_ = 0;
+    bool closed_ = false;
+    bool timeUp_ = false;
+};
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const AppInfo& info) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options o;
+    std::string error;
+    if (!Options::Parse(args, o, error)) return usageError(error);
+    if (o.command == Options::Command::Help) {
+        std::cout << Options::Usage();
+        return 0;
+    }
+    if (o.command == Options::Command::Prefs) return runPrefs(o);
+
+    // Everything is read and checked before the data directory is touched;
+    // a mistake is the one line printed here, so the log stays quiet on stderr.
+    Log::SetStderr(false);
+    ContentRoot content(contentDirectory(o, argv[0]));
+    if (!fs::is_directory(content.dir)) return inputError(content.dir + ": no such content folder");
+    if (!Config::Load(content.File("config.json"), error)) return inputError(error);
+    if (!SoundBank::Main().Load(content.File("sounds.json"), error)) return inputError(error);
+    content.soundExists = [](const std::string& name) { return SoundBank::Main().Has(name); };
+    for (const char* font : {SdlBackend::kFontPath, SdlBackend::kBoldFontPath})
+        if (!fs::exists(font)) return inputError(std::string(font) + ": font missing (install fonts-dejavu-core)");
+    Sprites::SetContentRoot(content.dir);
+    SortingLayers::Set(Config::sortingLayers());
+    auto table = BuildTable::Load(content.BuildFile(), o.chain, error);
+    if (!table) return inputError(error);
+    if (auto bad = SceneLoader::ValidateAll(content); !bad.empty()) return inputError(bad.front());
+    Script script;
+    if (!o.script.empty() && !Script::Load(o.script, script, error)) return inputError(error);
+    if (table->entries().empty()) return inputError(content.BuildFile() + ": the " + o.chain + " chain has no scenes");
+
+    // The display, unless headless.
+    std::unique_ptr<SdlWindowBackend> window;
+    std::unique_ptr<SdlSurfaceBackend> surface;
+    GraphicsBackend* backend = nullptr;
+    if (o.headless) {
+        surface = std::make_unique<SdlSurfaceBackend>(o.width, o.height);
+        if (!surface->ok()) return inputError("cannot make the off-screen surface");
+        backend = surface.get();
+    } else {
+        window = SdlWindowBackend::Open(info.title, o.width, o.height, error);
+        if (!window) return inputError(error + " (use --headless to run without a display)");
+        backend = window.get();
+    }
+
+    // The data directory.
+    std::string dataDir = o.dataDir.empty() ? Options::DefaultDataDir() : o.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec || !fs::is_directory(dataDir)) return inputError(dataDir + ": cannot make the data directory");
+    if (!Log::OpenFile(dataDir + "/tinyvet.log")) return inputError(dataDir + "/tinyvet.log: cannot write the log");
+
+    Log::SetStderr(true);
+    Log::SetStderrLevel(LogLevel::Warning);
+    ResetRunState();
+    Random::InitState(o.seed ? *o.seed : static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
+    Screen::width = backend->width();
+    Screen::height = backend->height();
+    Device::launchesBrowser = !o.headless;
+    std::vector<std::string> urls;
+    for (auto& [name, url] : Config::urlsList()) urls.push_back(url);
+    Device::SetAllowedURLs(urls);
+    if (o.offline) Device::SetInternetReachability(NetworkReachability::NotReachable);
+    if (auto* ads = Services::adsSimulation()) {
+        ads->SetFill(o.adsFill);
+        ads->SetOffline(o.offline);
+    }
+    PlayerPrefs::Open(dataDir + "/prefs.sqlite");
+    if (auto* analytics = Services::offlineAnalytics()) analytics->Open(dataDir);
+    if (o.headless) AudioSystem::UseNull();
+    else if (!AudioSystem::UseSdl()) Log::Warning("no sound device: playing silently");
+    Log::Info("Tiny Vet starts: " + o.chain + (o.headless ? " headless" : " in a window"));
+
+    int status = 0;
+    {
+        Runtime rt;
+        Renderer renderer(backend);
+        renderer.Install(rt, !o.headless);
+        if (!SceneLoader::Install(rt, content, o.chain, error)) {
+            std::cerr << "tinyvet: " << error << "\n";
+            status = 2;
+        } else {
+            int first = table->entries().front().index;
+            for (auto& e : table->entries()) first = std::min(first, e.index);
+            rt.LoadNow(first);
+            Session session(o, rt, renderer, *backend, window.get());
+            if (!o.script.empty()) {
+                ScriptRunner runner(script, session);
+                auto result = runner.Run();
+                if (result == ScriptRunner::Result::Failed) {
+                    Log::SetStderr(false);  // the log file gets it; stderr gets one line
+                    Log::Error(runner.error());
+                    Log::SetStderr(true);
+                    std::cerr << "tinyvet: " << runner.error() << "\n";
+                    status = 1;
+                }
+            } else {
+                session.Play();
+            }
+        }
+        Renderer::Uninstall(rt);
+    }
+    AudioSystem::Shutdown();
+    PlayerPrefs::Close();
+    Log::Info("Tiny Vet ends");
+    Log::CloseFile();
+    window.reset();
+    surface.reset();
+    return status;
+}
+
+}  // namespace engine
