@@ -2,7 +2,9 @@
 // A component that puts something on screen. Each frame the renderer walks
 // live, active objects in hierarchy order and asks every enabled Drawable on
 // them to submit its items; then the list is sorted and handed to the backend.
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -34,6 +36,9 @@ class Drawable {
 public:
     virtual ~Drawable() = default;
     virtual void Submit(DrawContext& ctx) const = 0;
+    // World renderers: (sorting layer rank, order in layer), by which pointer
+    // hit testing ranks the object's colliders. Others: none.
+    virtual std::optional<std::pair<int, int>> sortKey() const { return std::nullopt; }
 };
 
 }  // namespace engine

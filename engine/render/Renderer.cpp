@@ -1,0 +1,85 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/GraphicsBackend.h"
+
+namespace engine {
+
+Renderer::Renderer(GraphicsBackend* backend) : backend_(backend) {}
+
+void Renderer::Build(const Runtime& rt, DrawList& out, int screenWidth, int screenHeight) {
+    out.Clear();
+    DrawContext ctx;
+    ctx.list = &out;
+    ctx.screenWidth = screenWidth;
+    ctx.screenHeight = screenHeight;
+    ctx.camera = Camera::main();
+    std::vector<GameObject*> order = rt.HierarchyOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        GameObject* go = order[i];
+        if (!go->activeInHierarchy()) continue;
+        ctx.sequence = static_cast<int>(i);
+        for (const auto& c : go->components()) {
+            if (c->isDestroying()) continue;
+            auto* d = dynamic_cast<const Drawable*>(c.get());
+            if (!d) continue;
+            if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) continue;
+            Guarded(c.get(), "Submit", [&] { d->Submit(ctx); });
+        }
+    }
+    out.Sort();
+}
+
+Color Renderer::BackgroundColor() {
+    if (const Camera* cam = Camera::main()) return cam->backgroundColor;
+    static const Color kDefault = Camera{}.backgroundColor;  // what a fresh camera shows
+    return kDefault;
+}
+
+void Renderer::RenderFrame(const Runtime& rt) {
+    int w = backend_ ? backend_->width() : 1280;
+    int h = backend_ ? backend_->height() : 720;
+    Build(rt, list_, w, h);
+    if (backend_) backend_->Draw(list_, BackgroundColor());
+}
+
+void Renderer::Install(Runtime& rt, bool drawEachFrame) {
+    InputSystem::sortKey = &Renderer::PointerSortKey;
+    Runtime* target = &rt;
+    if (!drawEachFrame) {
+        rt.renderHook = [this, target] {
+            Build(*target, list_, backend_ ? backend_->width() : 1280, backend_ ? backend_->height() : 720);
+        };
+        return;
+    }
+    rt.renderHook = [this, target] {
+        RenderFrame(*target);
+        if (backend_) backend_->Present();
+    };
+}
+
+void Renderer::Uninstall(Runtime& rt) { rt.renderHook = nullptr; }
+
+std::pair<int, int> Renderer::PointerSortKey(const GameObject& go) {
+    std::optional<std::pair<int, int>> best;
+    for (const auto& c : go.components()) {
+        if (c->isDestroying()) continue;
+        auto* d = dynamic_cast<const Drawable*>(c.get());
+        if (!d) continue;
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) continue;
+        if (auto key = d->sortKey(); key && (!best || *key > *best)) best = key;
+    }
+    return best.value_or(std::pair<int, int>{0, 0});
+}
+
+void Renderer::InstallPointerSortKey() {
+    if (!InputSystem::sortKey) InputSystem::sortKey = &Renderer::PointerSortKey;
+}
+
+}  // namespace engine

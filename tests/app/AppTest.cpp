@@ -1,0 +1,186 @@
+// The tinyvet binary as a parent or a script would use it: exit codes, the
+// one-line messages for bad input, and that bad input writes nothing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tinyvet-app-XXXXXX";
+        root = mkdtemp(tmpl);
+        data = root / "data";
+        content = root / "content";
+        fs::copy(TINYVET_SOURCE_CONTENT, content, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs tinyvet with args (a shell word list), from the temp root.
+    Outcome tinyvet(const std::string& args) {
+        Outcome r;
+        fs::path out = root / "stdout.txt", err = root / "stderr.txt";
+        std::string cmd = "cd " + quote(root.string()) + " && SDL_AUDIODRIVER=dummy " + quote(TINYVET_BINARY) + " " + args +
+                          " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+    std::string common() { return "demo --headless --data-dir " + quote(data.string()) + " --content " + quote(content.string()); }
+    void write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+    static int lines(const std::string& s) {
+        int n = 0;
+        for (char c : s) n += c == '\n';
+        return n;
+    }
+
+    fs::path root, data, content;
+};
+
+}  // namespace
+
+TEST_F(AppTest, HelpAndUsage) {
+    Outcome help = tinyvet("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: tinyvet"), std::string::npos);
+    EXPECT_NE(help.out.find("--max-seconds S"), std::string::npos);
+    Outcome bad = tinyvet("--frobnicate");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "tinyvet: unknown option '--frobnicate'\nTry 'tinyvet --help'.\n");
+}
+
+TEST_F(AppTest, PrefsSetThenPrint) {
+    std::string dd = "--data-dir " + quote(data.string());
+    Outcome set = tinyvet("prefs " + dd + " --set A=1 --set \"Key 'quoted'; x\"=-3");
+    EXPECT_EQ(set.status, 0) << set.err;
+    Outcome print = tinyvet("prefs " + dd);
+    EXPECT_EQ(print.status, 0) << print.err;
+    EXPECT_EQ(print.out, "A=1\nKey 'quoted'; x=-3\n");
+}
+
+TEST_F(AppTest, DemoScriptPlaysAndSavesAScreenshot) {
+    write(root / "play.txt",
+          "until button:DemoCounter.Tapped tappable 5\n"
+          "tap button:DemoCounter.Tapped\n"
+          "drag DemoDrag[delivered=false] to DemoDrag.zone 0.5\n"
+          "until DemoDrag[delivered=true] untappable 2\n"
+          "screenshot shot.png\n");
+    Outcome r = tinyvet(common() + " --seed 1 --script play.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::file_size(root / "shot.png") > 1000);
+    EXPECT_TRUE(fs::exists(data / "prefs.sqlite"));
+    EXPECT_NE(slurp(data / "tinyvet.log").find("screenshot shot.png"), std::string::npos);
+}
+
+TEST_F(AppTest, AScriptStepThatTimesOutExitsOneNamingTheLine) {
+    write(root / "play.txt", "wait 0.1\nuntil scene 5 0.5\n");
+    Outcome r = tinyvet(common() + " --script play.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tinyvet: play.txt:2: until scene 5 0.5: timed out waiting for scene 5\n");
+    Outcome missing = tinyvet(common() + " --script " + quote((root / "nope.txt").string()));
+    EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(AppTest, AStepOnAMissingTargetFailsButTryForgivesIt) {
+    write(root / "a.txt", "try tap LionManager.grid\ntap /Canvas/Nothing\n");
+    Outcome r = tinyvet(common() + " --script a.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tinyvet: a.txt:2: tap /Canvas/Nothing: target /Canvas/Nothing: \"Canvas\" has no child \"Nothing\"\n");
+}
+
+// Each mistake: exit 2, one line on stderr naming the file and the problem,
+// and the data directory never made.
+TEST_F(AppTest, BadInputIsOneLineAndWritesNothing) {
+    struct Case {
+        const char* name;
+        std::string file;  // relative to the content copy ("" = the script)
+        std::string text;
+        std::string expect;  // in the message
+    };
+    std::vector<Case> cases = {
+        {"scene syntax", "scenes/Demo.json", "{\"objects\": [ {\"name\": \"A\",, } ] }", "scenes/Demo.json"},
+        {"unknown component", "scenes/Demo.json", R"({"objects": [{"name": "A", "components": [{"type": "Wizard"}]}]})",
+         "object \"A\""},
+        {"unknown field", "scenes/Demo.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "colour": "#fff"}]}]})", "colour"},
+        {"unknown handler", "scenes/Demo.json",
+         R"({"objects": [{"name": "B", "components": [{"type": "Canvas"}, {"type": "Button", "onClick": "DemoCounter.Tap"}]}]})",
+         "Tap"},
+        {"missing svg", "scenes/Demo.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "demo/nope.svg"}]}]})", "nope.svg"},
+        {"unknown sound", "scenes/Demo.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "Moo"}]}]})", "Moo"},
+        {"bad path", "scenes/Demo.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "DemoDrag", "zone": "Nowhere"}]}]})", "Nowhere"},
+        {"bad prefab", "prefabs/Broken.json", "{\"name\": \"X\", \"components\": [{\"type\": \"Nope\"}]}", "Broken.json"},
+        {"build table", "build.json", R"({"demo": [{"index": 0, "name": "Demo"}, {"index": 0, "name": "Again"}]})",
+         "build.json"},
+        {"sounds", "sounds.json", R"({"Click": {"wave": "kazoo", "dur": 0.1}})", "kazoo"},
+        {"config", "config.json", R"({"sortingLayers": "Default"})", "config.json"},
+        {"script", "", "tap\n", "play.txt:1"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(content);
+        fs::copy(TINYVET_SOURCE_CONTENT, content, fs::copy_options::recursive);
+        fs::remove_all(data);
+        std::string extra;
+        if (c.file.empty()) {
+            write(root / "play.txt", c.text);
+            extra = " --script play.txt";
+        } else {
+            write(content / c.file, c.text);
+        }
+        Outcome r = tinyvet(common() + extra);
+        EXPECT_EQ(r.status, 2) << c.name << ": " << r.err;
+        EXPECT_EQ(lines(r.err), 1) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.expect), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(data)) << c.name << ": the data directory was touched";
+    }
+}
+
+TEST_F(AppTest, WithoutADisplayTheWindowedGameSaysSo) {
+    Outcome r = tinyvet("demo --data-dir " + quote(data.string()) + " --content " + quote(content.string()) +
+                    " --max-seconds 1 </dev/null; unset DISPLAY WAYLAND_DISPLAY; exit $?");
+    (void)r;
+    // Outcome again with no display in the environment at all.
+    std::string cmd = "cd " + quote(root.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= " +
+                      quote(TINYVET_BINARY) + " demo --data-dir " + quote(data.string()) + " --content " +
+                      quote(content.string()) + " --max-seconds 1 2>" + quote((root / "e.txt").string());
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(slurp(root / "e.txt").find("--headless"), std::string::npos) << slurp(root / "e.txt");
+    EXPECT_FALSE(fs::exists(data));
+}
