@@ -490,8 +490,15 @@ void Runtime::runHooks(FramePhase phase) {
         if (p == phase) Guarded(nullptr, "frame hook", [&] { hook(*this); });
 }
 
+// The behaviour list as it stands, in a buffer reused every phase so that a
+// steady frame allocates nothing. Phases never nest, so one buffer serves.
+std::vector<Behaviour*>& Runtime::snapshot() {
+    scratch_.assign(behaviours_.begin(), behaviours_.end());
+    return scratch_;
+}
+
 void Runtime::runStarts() {
-    std::vector<Behaviour*> list = behaviours_;
+    std::vector<Behaviour*>& list = snapshot();
     for (Behaviour* b : list)
         if (!b->started_ && b->enableDelivered_ && !b->destroying_) {
             b->started_ = true;
@@ -524,7 +531,7 @@ void Runtime::Frame(float frameSeconds) {
     while (fixedAccumulator_ + 1e-7 >= Time::fixedDeltaTime && Time::fixedDeltaTime > 0) {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
-        std::vector<Behaviour*> list = behaviours_;
+        std::vector<Behaviour*>& list = snapshot();
         for (Behaviour* b : list)
             if (b->started_ && b->enableDelivered_ && !b->destroying_)
                 CallGame(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
@@ -533,7 +540,7 @@ void Runtime::Frame(float frameSeconds) {
     Time::deltaTime = frameDelta;
     // 5. Update.
     {
-        std::vector<Behaviour*> list = behaviours_;
+        std::vector<Behaviour*>& list = snapshot();
         for (Behaviour* b : list)
             if (b->started_ && b->enableDelivered_ && !b->destroying_) CallGame(*b, "Update", [b] { b->Update(); });
     }
@@ -545,7 +552,7 @@ void Runtime::Frame(float frameSeconds) {
     physics_->CheckContacts();
     // 8. LateUpdate.
     {
-        std::vector<Behaviour*> list = behaviours_;
+        std::vector<Behaviour*>& list = snapshot();
         for (Behaviour* b : list)
             if (b->started_ && b->enableDelivered_ && !b->destroying_)
                 CallGame(*b, "LateUpdate", [b] { b->LateUpdate(); });

@@ -143,6 +143,7 @@ private:
     void activateTree(GameObject& go);
     void deactivateTree(GameObject& go);
     void runStarts();
+    std::vector<Behaviour*>& snapshot();
     void flushDestroys();
     void destroyNow(GameObject& go);
     void doLoad(int index);
@@ -158,6 +159,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> templates_;  // never live
     std::vector<Transform*> roots_;                       // live roots, creation order
     std::vector<Behaviour*> behaviours_;                  // live behaviours, creation order
+    std::vector<Behaviour*> scratch_;                     // see snapshot()
     std::vector<RefBase> destroyQueue_;
     struct DelayedDestroy {
         RefBase target;

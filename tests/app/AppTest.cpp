@@ -92,17 +92,11 @@ TEST_F(AppTest, PrefsSetThenPrint) {
 }
 
 TEST_F(AppTest, DemoScriptPlaysAndSavesAScreenshot) {
-    write(root / "play.txt",
-          "until button:DemoCounter.Tapped tappable 5\n"
-          "tap button:DemoCounter.Tapped\n"
-          "drag DemoDrag[delivered=false] to DemoDrag.zone 0.5\n"
-          "until DemoDrag[delivered=true] untappable 2\n"
-          "screenshot shot.png\n");
-    Outcome r = tinyvet(common() + " --seed 1 --script play.txt");
+    Outcome r = tinyvet(common() + " --seed 1 --script " + quote(TINYVET_SOURCE_TESTS "/e2e/demo.txt"));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::file_size(root / "shot.png") > 1000);
+    EXPECT_TRUE(fs::file_size(root / "demo.png") > 1000);
     EXPECT_TRUE(fs::exists(data / "prefs.sqlite"));
-    EXPECT_NE(slurp(data / "tinyvet.log").find("screenshot shot.png"), std::string::npos);
+    EXPECT_NE(slurp(data / "tinyvet.log").find("screenshot demo.png"), std::string::npos);
 }
 
 TEST_F(AppTest, AScriptStepThatTimesOutExitsOneNamingTheLine) {
