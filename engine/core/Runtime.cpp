@@ -290,15 +290,7 @@ static void remapRefs(Object& obj, const std::vector<std::pair<Handle, Object*>>
                 return;
             }
     };
-    obj.type().ForEachField([&](const FieldInfo& f) {
-        void* addr = f.address(obj);
-        if (f.type->kind == FieldKind::Ref) {
-            lookup(*static_cast<RefBase*>(addr));
-        } else if (f.type->kind == FieldKind::List && f.type->element->kind == FieldKind::Ref) {
-            std::size_t n = f.type->listSize(addr);
-            for (std::size_t i = 0; i < n; ++i) lookup(*static_cast<RefBase*>(f.type->listAt(addr, i)));
-        }
-    });
+    obj.type().ForEachField([&](const FieldInfo& f) { ForEachRef(*f.type, f.address(obj), lookup); });
 }
 
 GameObject& Runtime::instantiate(const GameObject& original, const Vector3* position, Transform* parent) {

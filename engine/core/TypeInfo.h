@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -64,13 +65,16 @@ std::string EnumName(E e) { return EnumInfoOf<E>().NameOf(static_cast<int>(e)); 
 
 // ---- field value types ---------------------------------------------------
 
-enum class FieldKind { Int, Float, Bool, String, Vector2, Vector3, Color, Enum, Ref, List, Sprite, Sound, Handler };
+enum class FieldKind { Int, Float, Bool, String, Vector2, Vector3, Color, Enum, Ref, List, Sprite, Sound, Handler, Struct };
+
+struct StructInfo;
 
 struct ValueType {
     FieldKind kind = FieldKind::Int;
     const EnumInfo* enumInfo = nullptr;         // Enum
     const TypeInfo* (*refType)() = nullptr;     // Ref: the target's type
     const ValueType* element = nullptr;         // List: the element's type
+    const StructInfo* structInfo = nullptr;     // Struct: its fields
     // List access on the type-erased container.
     std::size_t (*listSize)(const void*) = nullptr;
     void (*listResize)(void*, std::size_t) = nullptr;
@@ -138,6 +142,94 @@ struct FieldInfo {
     const ValueType* type = nullptr;
     std::function<void*(Object&)> address;  // where the field lives in an object of the class
 };
+
+// ---- plain records -------------------------------------------------------
+//
+// A struct that scene data fills field by field (a sound bank entry, a
+// prize): it declares its fields the same way a class does,
+//   struct Sound { std::string name; SoundRef clip; float volum = 1;
+//                  static void Reflect(engine::StructBuilder<Sound>& s) {
+//                      s.Field("name", &Sound::name).Field("clip", &Sound::clip); } };
+// and can then be a field, or a list element, of any reflected class.
+
+struct StructFieldInfo {
+    std::string name;
+    const ValueType* type = nullptr;
+    std::ptrdiff_t offset = 0;  // of the field inside the record
+    void* At(void* record) const { return static_cast<char*>(record) + offset; }
+};
+
+struct StructInfo {
+    std::string name;
+    std::vector<StructFieldInfo> fields;
+    const StructFieldInfo* Find(std::string_view n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+template <class T>
+class StructBuilder {
+public:
+    explicit StructBuilder(StructInfo& s) : info_(s) {}
+    template <class M>
+    StructBuilder& Field(const char* name, M T::*member) {
+        // Offsets of a standard-layout-enough record: taken from a real object,
+        // so no offsetof on non-standard-layout types is needed.
+        static T probe{};
+        StructFieldInfo f;
+        f.name = name;
+        f.type = &ValueTypeOf<M>::get();
+        f.offset = reinterpret_cast<char*>(&(probe.*member)) - reinterpret_cast<char*>(&probe);
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    StructInfo& info_;
+};
+
+template <class T>
+concept ReflectedStruct = !std::is_base_of_v<Object, T> && requires(StructBuilder<T>& b) { T::Reflect(b); };
+
+template <ReflectedStruct T>
+struct ValueTypeOf<T> {
+    static const ValueType& get() {
+        static StructInfo info = [] {
+            StructInfo s;
+            s.name = DemangledName(typeid(T));
+            if (auto colon = s.name.rfind("::"); colon != std::string::npos) s.name = s.name.substr(colon + 2);
+            StructBuilder<T> b(s);
+            T::Reflect(b);
+            return s;
+        }();
+        static ValueType v = [] {
+            ValueType t{FieldKind::Struct};
+            t.structInfo = &info;
+            return t;
+        }();
+        return v;
+    }
+};
+
+// Calls fn(ref) for every Ref held by the value at addr of type t, through
+// lists and records (Instantiate uses it to point copies at copies).
+template <class F>
+void ForEachRef(const ValueType& t, void* addr, F&& fn) {
+    switch (t.kind) {
+        case FieldKind::Ref: fn(*static_cast<RefBase*>(addr)); break;
+        case FieldKind::List: {
+            std::size_t n = t.listSize(addr);
+            for (std::size_t i = 0; i < n; ++i) ForEachRef(*t.element, t.listAt(addr, i), fn);
+            break;
+        }
+        case FieldKind::Struct:
+            for (auto& f : t.structInfo->fields) ForEachRef(*f.type, f.At(addr), fn);
+            break;
+        default: break;
+    }
+}
 
 // ---- handlers ------------------------------------------------------------
 

@@ -50,6 +50,9 @@ void write(const ScenePlan::Value& v, const ValueType& type, void* addr, const B
             type.listResize(addr, v.items.size());
             for (std::size_t i = 0; i < v.items.size(); ++i) write(v.items[i], *type.element, type.listAt(addr, i), built);
             break;
+        case FieldKind::Struct:
+            for (auto& [field, value] : v.members) write(value, *field->type, field->At(addr), built);
+            break;
         case FieldKind::Handler: {
             auto& h = *static_cast<HandlerBinding*>(addr);
             h.className = v.className;

@@ -39,6 +39,7 @@ public:
         std::string handler;
         HandlerArg arg;
         std::vector<Value> items;  // List
+        std::vector<std::pair<const StructFieldInfo*, Value>> members;  // Struct: the fields given
     };
 
     struct Field {

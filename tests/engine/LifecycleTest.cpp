@@ -331,3 +331,45 @@ TEST_F(LifecycleTest, CheckedListNamesItselfInTheError) {
     }
     EXPECT_THROW((void)dust[-1], OutOfRange);
 }
+
+namespace {
+struct Entry {
+    std::string name;
+    float volum = 1;
+    Ref<GameObject> holder;
+    static void Reflect(StructBuilder<Entry>& s) {
+        s.Field("name", &Entry::name).Field("volum", &Entry::volum).Field("holder", &Entry::holder);
+    }
+};
+class Bank : public Behaviour {
+    TV_CLASS(Bank, Behaviour)
+    List<Entry> sounds;
+    static void Reflect(TypeBuilder<Bank>& t) { t.Field("sounds", &Bank::sounds); }
+};
+TV_REGISTER(Bank)
+}  // namespace
+
+TEST_F(LifecycleTest, RecordsAreReflectedAndTheirReferencesFollowACopy) {
+    const FieldInfo* f = Bank::StaticType().FindField("sounds");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->type->kind, FieldKind::List);
+    ASSERT_EQ(f->type->element->kind, FieldKind::Struct);
+    const StructInfo& info = *f->type->element->structInfo;
+    EXPECT_EQ(info.name, "Entry");
+    ASSERT_NE(info.Find("volum"), nullptr);
+    EXPECT_EQ(info.Find("volum")->type->kind, FieldKind::Float);
+
+    GameObject& tmpl = rt->CreateTemplate("Bank");
+    GameObject& child = rt->CreateTemplate("Source", &tmpl.transform());
+    auto& bank = tmpl.AddComponent<Bank>();
+    bank.sounds.push_back({"Click", 0.5f, Ref<GameObject>(child)});
+    Entry probe;
+    *static_cast<float*>(info.Find("volum")->At(&probe)) = 0.25f;
+    EXPECT_FLOAT_EQ(probe.volum, 0.25f) << "the field offset addresses the member";
+
+    GameObject& copy = rt->Instantiate(tmpl);
+    auto cb = copy.GetComponent<Bank>();
+    ASSERT_EQ(cb->sounds.size(), 1u);
+    EXPECT_EQ(cb->sounds[0].name, "Click");
+    EXPECT_EQ(cb->sounds[0].holder.get(), &copy.transform().GetChild(0).gameObject());
+}
