@@ -33,6 +33,19 @@ std::string shown(const Json& v) {
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// Runs compile, which throws a Failure at the first mistake: true when it got
+// through, else false with that mistake's line in error.
+template <class Failure, class Compile>
+bool compiled(std::string& error, Compile&& compile) {
+    try {
+        compile();
+        return true;
+    } catch (const Failure& f) {
+        error = f.line;
+        return false;
+    }
+}
+
 const char* argKindName(ArgKind k) {
     switch (k) {
         case ArgKind::None: return "no argument";
@@ -190,7 +203,7 @@ void SceneCompiler::reset() {
 bool SceneCompiler::CompileScene(const std::string& file, ScenePlan& out, std::string& error) {
     reset();
     const std::string path = content_.File(file);
-    try {
+    bool ok = compiled<Failure>(error, [&] {
         auto scene = open(path);
         const Json& root = scene->root();
         const std::string* name = &scene->path();
@@ -211,32 +224,24 @@ bool SceneCompiler::CompileScene(const std::string& file, ScenePlan& out, std::s
             expand((*objects)[i], -1, ctx, stack, "objects[" + std::to_string(i) + "]", "GameObject");
         resolveScope(kSceneScope);
         assert(pending_.empty());
-    } catch (const Failure& f) {
-        error = f.line;
-        reset();
-        return false;
-    }
-    emit(out, path);
+    });
+    if (ok) emit(out, path);
     reset();
-    return true;
+    return ok;
 }
 
 bool SceneCompiler::CompilePrefab(const std::string& name, ScenePlan& out, std::string& error) {
     reset();
     const std::string path = content_.PrefabFile(name);
-    try {
+    bool ok = compiled<Failure>(error, [&] {
         Where top{&path, name};
         int root = templateRoot(name, Site{top, "prefab"});
         roots_.push_back(root);
         assert(pending_.empty());
-    } catch (const Failure& f) {
-        error = f.line;
-        reset();
-        return false;
-    }
-    emit(out, path);
+    });
+    if (ok) emit(out, path);
     reset();
-    return true;
+    return ok;
 }
 
 void SceneCompiler::emit(ScenePlan& out, const std::string& file) const {
@@ -329,35 +334,45 @@ int SceneCompiler::expand(const Json& obj, int parent, Ctx ctx, std::vector<std:
         if (parent < 0) failFile(*ctx.file, label + ": expected an object, got " + shown(obj));
         fail(outer, label, "expected an object, got " + shown(obj));
     }
-    if (obj.contains("prefab")) return expandInstance(obj, parent, ctx, stack, label);
-
-    // Named as early as possible, so that every error line below can say which object.
-    std::string name = defaultName;
-    if (auto it = obj.find("name"); it != obj.end() && it->is_string()) name = it->get<std::string>();
-    Where self{ctx.file, outer.object.empty() ? name : outer.object + "/" + name};
-    for (auto& [key, value] : obj.items()) {
-        if (key == "overrides") fail(self, "overrides", "overrides go with \"prefab\"");
-        if (!isObjectKey(key)) fail(self, inQuotes(key), std::string("unknown key (an object takes ") + kObjectKeyList + ")");
+    // An instance's keys go over its prefab's root; a plain object is a node of its own.
+    const bool instance = obj.contains("prefab");
+    int idx = -1;
+    if (instance) {
+        idx = expandInstance(obj, parent, ctx, stack, label);
+    } else {
+        // Named as early as possible, so that every error line below can say which object.
+        std::string name = defaultName;
+        if (auto it = obj.find("name"); it != obj.end() && it->is_string()) name = it->get<std::string>();
+        Where self{ctx.file, outer.object.empty() ? name : outer.object + "/" + name};
+        for (auto& [key, value] : obj.items()) {
+            if (key == "overrides") fail(self, "overrides", "overrides go with \"prefab\"");
+            if (!isObjectKey(key)) fail(self, inQuotes(key), std::string("unknown key (an object takes ") + kObjectKeyList + ")");
+        }
+        idx = newNode(parent, ctx.asTemplate);
+        nodes_[static_cast<std::size_t>(idx)].plan.name = name;
     }
 
-    int idx = newNode(parent, ctx.asTemplate);
-    nodes_[static_cast<std::size_t>(idx)].plan.name = name;
     bool ownsScope = startsFile;
     if (ownsScope) {
         ctx.scope = idx;
         ctx.fileRoot = idx;
     }
     for (std::string_view key : {"name", "tag", "active", "position", "rotation", "scale", "components", "rect"})
-        if (auto it = obj.find(key); it != obj.end()) applyKey(idx, key, *it, ctx, false);
+        if (auto it = obj.find(key); it != obj.end()) applyKey(idx, key, *it, ctx, instance);
     if (auto it = obj.find("children"); it != obj.end()) {
         if (!it->is_array()) fail(whereOf(idx, ctx), "children", "expected an array of objects, got " + shown(*it));
         for (std::size_t i = 0; i < it->size(); ++i)
             expand((*it)[i], idx, ctx, stack, "children[" + std::to_string(i) + "]", "GameObject");
     }
+    if (auto it = obj.find("overrides"); instance && it != obj.end())
+        applyOverrides(idx, *it, ctx, obj.at("prefab").get<std::string>());
     if (ownsScope) resolveScope(idx);
     return idx;
 }
 
+// Checks an instance's keys and expands the prefab it names where it sits;
+// returns the prefab's root. The instance's own keys, written in the including
+// file, are for expand to apply over that root.
 int SceneCompiler::expandInstance(const Json& obj, int parent, Ctx ctx, std::vector<std::string>& stack,
                                   const std::string& label) {
     std::string shownName;
@@ -382,22 +397,6 @@ int SceneCompiler::expandInstance(const Json& obj, int parent, Ctx ctx, std::vec
     stack.push_back(prefab);
     int root = expand(file->root(), parent, Ctx{&file->path(), kNewScope, -1, ctx.asTemplate}, stack, "", prefab);
     stack.pop_back();
-
-    // From here on the instance's own keys, written in the including file.
-    bool ownsScope = startsFile;
-    if (ownsScope) {
-        ctx.scope = root;
-        ctx.fileRoot = root;
-    }
-    for (std::string_view key : {"name", "tag", "active", "position", "rotation", "scale", "components", "rect"})
-        if (auto it = obj.find(key); it != obj.end()) applyKey(root, key, *it, ctx, true);
-    if (auto it = obj.find("children"); it != obj.end()) {
-        if (!it->is_array()) fail(whereOf(root, ctx), "children", "expected an array of objects, got " + shown(*it));
-        for (std::size_t i = 0; i < it->size(); ++i)
-            expand((*it)[i], root, ctx, stack, "children[" + std::to_string(i) + "]", "GameObject");
-    }
-    if (auto it = obj.find("overrides"); it != obj.end()) applyOverrides(root, *it, ctx, prefab);
-    if (ownsScope) resolveScope(root);
     return root;
 }
 
@@ -814,6 +813,17 @@ ScenePlan::Value SceneCompiler::convert(const ValueType& type, const Json& v, in
                 out.items.push_back(
                     convert(*type.element, v[i], scope, Site{site.where, site.field + "[" + std::to_string(i) + "]"}));
             break;
+        case FieldKind::Struct: {
+            // A record: an object of its fields by name; fields left out keep their defaults.
+            const StructInfo& record = *type.structInfo;
+            if (!v.is_object()) fail(site, "expected an object of " + record.name + " fields, got " + shown(v));
+            for (auto& [key, value] : v.items()) {
+                const StructFieldInfo* f = record.Find(key);
+                if (!f) fail(site, record.name + " has no field " + inQuotes(key));
+                out.members.emplace_back(f, convert(*f->type, value, scope, Site{site.where, site.field + "." + key}));
+            }
+            break;
+        }
     }
     return out;
 }

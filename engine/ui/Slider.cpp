@@ -10,14 +10,12 @@ namespace engine {
 TV_REGISTER(Slider)
 
 void Slider::Reflect(TypeBuilder<Slider>& t) {
+    // handleRect, value and onValueChanged are ValueSelectable's.
     t.Field("minValue", &Slider::minValue)
         .Field("maxValue", &Slider::maxValue)
         .Field("wholeNumbers", &Slider::wholeNumbers)
-        .Field("value", &Slider::value_)
         .Field("fillRect", &Slider::fillRect)
-        .Field("handleRect", &Slider::handleRect)
-        .Field("direction", &Slider::direction)
-        .Field("onValueChanged", &Slider::onValueChanged);
+        .Field("direction", &Slider::direction);
 }
 
 float Slider::Constrain(float v) const {
@@ -26,20 +24,6 @@ float Slider::Constrain(float v) const {
     return wholeNumbers ? std::round(v) : v;
 }
 
-void Slider::set(float v, bool notify) {
-    float old = value();
-    value_ = Constrain(v);
-    UpdateVisuals();
-    if (!notify || value_ == old) return;
-    float now = value_;
-    if (!onValueChanged.empty())
-        onValueChanged.Invoke(onValueChanged.arg.kind == ArgKind::None ? HandlerArg::Float(now) : onValueChanged.arg);
-    listeners_.Call(this, "onValueChanged listener", now);
-}
-
-void Slider::SetValue(float v) { set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { set(v, false); }
-
 float Slider::normalizedValue() const {
     if (Mathf::Approximately(minValue, maxValue)) return 0;
     return Mathf::Clamp01((value() - minValue) / (maxValue - minValue));
@@ -47,23 +31,11 @@ float Slider::normalizedValue() const {
 
 void Slider::SetNormalizedValue(float t) { SetValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t))); }
 
-int Slider::axis() const {
-    return direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom ? 1 : 0;
-}
-
-bool Slider::reversed() const {
-    return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-}
-
-namespace {
-float& along(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float along(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-}  // namespace
-
 void Slider::UpdateVisuals() {
     float t = normalizedValue();
-    int ax = axis();
-    float lo = reversed() ? 1 - t : 0, hi = reversed() ? 1 : t;
+    int ax = AxisOf(direction);
+    bool rev = Reverses(direction);
+    float lo = rev ? 1 - t : 0, hi = rev ? 1 : t;
     if (RectTransform* fill = fillRect.get()) {
         auto img = fill->GetComponent<Image>();
         if (img && img->imageType == ImageType::Filled) {
@@ -78,26 +50,11 @@ void Slider::UpdateVisuals() {
     if (RectTransform* handle = handleRect.get()) {
         handle->anchorMin = {0, 0};
         handle->anchorMax = {1, 1};
-        float at = reversed() ? 1 - t : t;
+        float at = rev ? 1 - t : t;
         along(handle->anchorMin, ax) = at;
         along(handle->anchorMax, ax) = at;
     }
 }
-
-void Slider::OnPointerDown(Vector2 screen) {
-    if (!IsInteractable()) return;
-    dragging_ = true;
-    grip_ = {};
-    if (RectTransform* handle = handleRect.get())
-        if (handle->ContainsScreenPoint(screen)) grip_ = screen - handle->ScreenCenter();
-    dragTo(screen);
-}
-
-void Slider::OnDrag(Vector2 screen) {
-    if (dragging_ && IsInteractable()) dragTo(screen);
-}
-
-void Slider::OnPointerUp(Vector2, bool) { dragging_ = false; }
 
 void Slider::dragTo(Vector2 screen) {
     const GameObject* track = &gameObject();
@@ -106,14 +63,14 @@ void Slider::dragTo(Vector2 screen) {
     else if (RectTransform* f = fillRect.get(); f && f->transform().parent())
         track = &f->transform().parent()->gameObject();
     RectTransform::Layout l = RectTransform::LayoutOf(*track);
-    const Affine2D& m = l.toScreen;
-    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;
-    Vector2 local = m.Inverse().Apply(screen - grip_);
-    int ax = axis();
+    Vector2 local;
+    if (!gripPointIn(l, screen, local)) return;
+    int ax = AxisOf(direction);
+    bool rev = Reverses(direction);
     float length = along(l.rect.size(), ax);
     if (length <= 0) return;
     float t = Mathf::Clamp01((along(local, ax) - along(l.rect.min(), ax)) / length);
-    SetNormalizedValue(reversed() ? 1 - t : t);
+    SetNormalizedValue(rev ? 1 - t : t);
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 // its Transform; disabling freezes and removes the effect; controllers copy.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -15,12 +14,10 @@
 #include "engine/render/Drawable.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Sprites.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/RenderDataFixture.h"
 
 namespace {
 using namespace engine;
-
-std::string dataDir() { return (std::filesystem::path(__FILE__).parent_path() / "data" / "render").string(); }
 
 // The drawn quad of a sprite, reduced to what the tests compare.
 struct Drawn {
@@ -28,17 +25,8 @@ struct Drawn {
     std::string sprite;
 };
 
-class AnimatorTest : public enginetest::EngineTest {
+class AnimatorTest : public enginetest::RenderDataTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Sprites::SetContentRoot(dataDir());
-    }
-    void TearDown() override {
-        Sprites::SetContentRoot(TINYVET_SOURCE_CONTENT);
-        EngineTest::TearDown();
-    }
-
     GameObject& Animated(const char* name, const char* states, Transform* parent = nullptr) {
         GameObject& go = Make(name, parent);
         go.AddComponent<SpriteRenderer>().sprite = SpriteRef{"white.svg"};

@@ -2,41 +2,23 @@
 // mistakes that stop a chain from loading.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <string>
 
 #include "engine/data/BuildTable.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/TempDirFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class DataBuildTableTest : public enginetest::EngineTest {
+class DataBuildTableTest : public enginetest::TempDirTest {
 protected:
+    DataBuildTableTest() : TempDirTest("tinyvet-build") {}
     void SetUp() override {
-        EngineTest::SetUp();
-        dir = (std::filesystem::temp_directory_path() / ("tinyvet-build-" + std::to_string(::getpid())) /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())
-                  .string();
-        std::filesystem::remove_all(dir);
+        TempDirTest::SetUp();
         for (const char* scene : {"MainMenu", "Loading", "Lion", "Farm"}) write(std::string("scenes/") + scene + ".json", "{}");
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::filesystem::remove_all(dir);
-        std::error_code ec;  // the run's directory goes with its last test
-        std::filesystem::remove(std::filesystem::path(dir).parent_path(), ec);
-    }
-    void write(const std::string& rel, const std::string& text) {
-        auto path = std::filesystem::path(dir) / rel;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
     std::string buildFile() const { return dir + "/build.json"; }
-
-    std::string dir;
 };
 
 }  // namespace

@@ -5,18 +5,16 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneLoader.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/TempDirFixture.h"
 
 using namespace engine;
-using enginetest::EngineTest;
+using enginetest::TempDirTest;
 
 namespace {
 
@@ -116,34 +114,17 @@ class DataRect : public Component {
 };
 TV_REGISTER(DataRect)
 
-class DataLoadTest : public EngineTest {
+class DataLoadTest : public TempDirTest {
 protected:
+    DataLoadTest() : TempDirTest("tinyvet-data") {}
     void SetUp() override {
-        EngineTest::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = (std::filesystem::temp_directory_path() / ("tinyvet-data-" + std::to_string(::getpid())) / name).string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        TempDirTest::SetUp();
         content.dir = dir;
         content.rectType = "DataRect";
         content.soundExists = [](const std::string& n) { return n == "Click" || n == "Task Complete"; };
         write("art/ui/next.svg", "<svg/>");
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::filesystem::remove_all(dir);
-        std::error_code ec;  // the run's directory goes with its last test
-        std::filesystem::remove(std::filesystem::path(dir).parent_path(), ec);
-    }
 
-    void write(const std::string& rel, const std::string& text) {
-        auto path = std::filesystem::path(dir) / rel;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
     // A scene file whose objects array is objectsJson.
     void scene(const std::string& name, const std::string& objectsJson) {
         write("scenes/" + name + ".json", "{\"name\": \"" + name + "\", \"objects\": [" + objectsJson + "]}");
@@ -181,7 +162,6 @@ protected:
         return *c;
     }
 
-    std::string dir;
     ContentRoot content;
     std::unique_ptr<SceneLoader> loader;
 };

@@ -15,19 +15,14 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/Camera.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Journal.h"
 
 using namespace engine;
 using enginetest::EngineTest;
 
 namespace {
 
-std::vector<std::string> journal;
-
-std::string joined() {
-    std::string s;
-    for (auto& e : journal) s += (s.empty() ? "" : " ") + e;
-    return s;
-}
+enginetest::Journal journal;
 
 // Writes every pointer message to the journal as "<object>.<message>".
 class PointerProbe : public Behaviour {
@@ -122,7 +117,7 @@ TEST_F(InputPointerTest, PressGoesToTheLatestInHierarchyOrder) {
         Restart();
         c.build();
         Tap({0, 0});
-        EXPECT_EQ(journal.empty() ? "" : journal.front(), c.expected) << c.name << ", got: " << joined();
+        EXPECT_EQ(journal.empty() ? "" : journal.front(), c.expected) << c.name << ", got: " << journal.joined();
     }
 }
 
@@ -145,7 +140,7 @@ TEST_F(InputPointerTest, SortHookBeatsHierarchyOrder) {
         Target("a");
         Target("b");
         Press({0, 0});
-        EXPECT_EQ(joined(), c.expected) << c.name;
+        EXPECT_EQ(journal.joined(), c.expected) << c.name;
         Release({0, 0});
     }
 }
@@ -170,7 +165,7 @@ TEST_F(InputPointerTest, OnlyTakingPartCollidersAreHit) {
         c.prepare(Target("b"));
         Input::InjectPointerDown(At({0, 0}));
         Frames(1);
-        EXPECT_EQ(joined(), c.expected) << c.name;
+        EXPECT_EQ(journal.joined(), c.expected) << c.name;
     }
 }
 
@@ -180,23 +175,23 @@ TEST_F(InputPointerTest, HitIsTheExactShape) {
     disc.AddComponent<CircleCollider2D>();
     disc.AddComponent<PointerProbe>();
     Press({0.45f, 0.45f});  // inside the disc's bounds, outside the disc
-    EXPECT_EQ(joined(), "box.Down");
+    EXPECT_EQ(journal.joined(), "box.Down");
 }
 
 TEST_F(InputPointerTest, DragEachHeldFrameGoesToTheDownObject) {
     Target("a");
     Target("b", {5, 0});
     Press({0, 0});
-    EXPECT_EQ(joined(), "a.Down") << "no drag in the frame of the press";
+    EXPECT_EQ(journal.joined(), "a.Down") << "no drag in the frame of the press";
     journal.clear();
     Frames(2);
     Input::InjectPointerMove(At({5, 0}));  // over b now
     Frames(2);
-    EXPECT_EQ(joined(), "a.Drag a.Drag a.Drag a.Drag");
+    EXPECT_EQ(journal.joined(), "a.Drag a.Drag a.Drag a.Drag");
     journal.clear();
     Release({5, 0});
     Frames(2);
-    EXPECT_EQ(joined(), "a.Up") << "no drag after the release, nothing for b";
+    EXPECT_EQ(journal.joined(), "a.Up") << "no drag after the release, nothing for b";
 }
 
 TEST_F(InputPointerTest, ReleaseGoesToTheDownObjectAndIsAButtonOnlyOverIt) {
@@ -219,7 +214,7 @@ TEST_F(InputPointerTest, ReleaseGoesToTheDownObjectAndIsAButtonOnlyOverIt) {
         Press({0, 0});
         journal.clear();
         Release(c.releaseAt);
-        EXPECT_EQ(joined(), c.expected) << c.name;
+        EXPECT_EQ(journal.joined(), c.expected) << c.name;
     }
 }
 
@@ -228,7 +223,7 @@ TEST_F(InputPointerTest, PressAndReleaseInOneFrame) {
     Input::InjectPointerDown(At({0, 0}));
     Input::InjectPointerUp(At({0, 0}));
     Frames(1);
-    EXPECT_EQ(joined(), "a.Down a.Up a.UpAsButton");
+    EXPECT_EQ(journal.joined(), "a.Down a.Up a.UpAsButton");
 }
 
 TEST_F(InputPointerTest, UiUnderThePressBlocksCollidersButNotRawState) {
@@ -243,7 +238,7 @@ TEST_F(InputPointerTest, UiUnderThePressBlocksCollidersButNotRawState) {
     Frames(3);
     Release({0, 0});
     EXPECT_TRUE(Input::GetMouseButtonUp(0)) << "raw state is never blocked";
-    EXPECT_EQ(joined(), "") << "no collider may hear a press the UI took";
+    EXPECT_EQ(journal.joined(), "") << "no collider may hear a press the UI took";
     ASSERT_EQ(asked.size(), 1u) << "the hook is asked once, at the press";
     EXPECT_EQ(asked[0], At({0, 0}));
 }
@@ -272,7 +267,7 @@ TEST_F(InputPointerTest, DownObjectGoneMeanwhileHearsNothing) {
         Release({0, 0});
         // Only a destroyed collider leaves its object to hear the rest.
         const char* expected = std::string(c.name).rfind("collider", 0) == 0 ? "a.Drag a.Drag a.Up" : "";
-        EXPECT_EQ(joined(), expected) << c.name;
+        EXPECT_EQ(journal.joined(), expected) << c.name;
     }
 }
 
@@ -283,7 +278,7 @@ TEST_F(InputPointerTest, DownObjectDestroyedByItsOwnHandler) {
     Press({0, 0});
     Frames(2);
     Release({0, 0});
-    EXPECT_EQ(joined(), "a.Down") << "expected the press, then nothing for anyone";
+    EXPECT_EQ(journal.joined(), "a.Down") << "expected the press, then nothing for anyone";
     EXPECT_EQ(Log::Count(LogLevel::Error), 0);
 }
 
@@ -292,7 +287,7 @@ TEST_F(InputPointerTest, ThrowingHandlerIsLoggedAndTheNextBehaviourStillHears) {
     a.GetComponent<PointerProbe>()->onDown = [](PointerProbe&) { throw std::runtime_error("handler failed"); };
     a.AddComponent<PointerProbe>();
     Press({0, 0});
-    EXPECT_EQ(joined(), "a.Down a.Down");
+    EXPECT_EQ(journal.joined(), "a.Down a.Down");
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "OnMouseDown")) << "expected the escaped exception logged";
 }
 
@@ -305,7 +300,7 @@ TEST_F(InputPointerTest, HitFollowsTheMainCamera) {
     Target("far", {20, 0});
     Input::InjectPointerDown({640, 360});  // the screen centre
     Frames(1);
-    EXPECT_EQ(joined(), "far.Down");
+    EXPECT_EQ(journal.joined(), "far.Down");
 }
 
 }  // namespace

@@ -12,19 +12,14 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Physics2D.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Journal.h"
 
 using namespace engine;
 using enginetest::EngineTest;
 
 namespace {
 
-std::vector<std::string> journal;
-
-std::string joined() {
-    std::string s;
-    for (auto& e : journal) s += (s.empty() ? "" : " ") + e;
-    return s;
-}
+enginetest::Journal journal;
 
 // Writes every contact message to the journal as "<self>.<message>(<other>)".
 class ContactProbe : public Behaviour {
@@ -115,7 +110,7 @@ TEST_F(PhysicsContactTest, TriggerOrCollisionEnterGoesToBothObjects) {
         Box("a", {0, 0, 0}, c.aTrigger);
         Box("b", {0.5f, 0, 0}, c.bTrigger);
         Frames(1);
-        EXPECT_EQ(joined(), c.expected) << "a trigger " << c.aTrigger << ", b trigger " << c.bTrigger;
+        EXPECT_EQ(journal.joined(), c.expected) << "a trigger " << c.aTrigger << ", b trigger " << c.bTrigger;
     }
 }
 
@@ -123,17 +118,17 @@ TEST_F(PhysicsContactTest, EnterOncePerOverlapThenExitThenEnterAgain) {
     GameObject& a = Box("a", {0, 0, 0}, true);
     Box("b", {0.5f, 0, 0});
     Frames(60);  // many fixed steps and frame checks while overlapping
-    EXPECT_EQ(joined(), "a.TriggerEnter(b) b.TriggerEnter(a)") << "expected one enter each for one overlap";
+    EXPECT_EQ(journal.joined(), "a.TriggerEnter(b) b.TriggerEnter(a)") << "expected one enter each for one overlap";
 
     journal.clear();
     a.transform().SetPosition({5, 0, 0});
     Frames(30);
-    EXPECT_EQ(joined(), "a.TriggerExit(b) b.TriggerExit(a)") << "expected one exit each when moved apart";
+    EXPECT_EQ(journal.joined(), "a.TriggerExit(b) b.TriggerExit(a)") << "expected one exit each when moved apart";
 
     journal.clear();
     a.transform().SetPosition({1, 0, 0});  // touching edges count
     Frames(30);
-    EXPECT_EQ(joined(), "a.TriggerEnter(b) b.TriggerEnter(a)") << "expected a fresh enter after the exit";
+    EXPECT_EQ(journal.joined(), "a.TriggerEnter(b) b.TriggerEnter(a)") << "expected a fresh enter after the exit";
 }
 
 TEST_F(PhysicsContactTest, CollisionExitMatchesCollisionEnter) {
@@ -146,7 +141,7 @@ TEST_F(PhysicsContactTest, CollisionExitMatchesCollisionEnter) {
     a.GetComponent<BoxCollider2D>()->isTrigger = true;
     a.transform().SetPosition({5, 0, 0});
     Frames(1);
-    EXPECT_EQ(joined(), "a.CollisionExit(b) b.CollisionExit(a)");
+    EXPECT_EQ(journal.joined(), "a.CollisionExit(b) b.CollisionExit(a)");
 }
 
 TEST_F(PhysicsContactTest, WhatEndsAContact) {
@@ -176,7 +171,7 @@ TEST_F(PhysicsContactTest, WhatEndsAContact) {
         journal.clear();
         c.end(a, parent);
         Frames(3);
-        EXPECT_EQ(joined(), c.expected) << c.name;
+        EXPECT_EQ(journal.joined(), c.expected) << c.name;
         EXPECT_EQ(rt->physics().contactCount(), 0u) << c.name << ": expected the pair forgotten";
     }
 }
@@ -191,7 +186,7 @@ TEST_F(PhysicsContactTest, DisabledColliderReenteredAfterEnable) {
     journal.clear();
     box->SetEnabled(true);
     Frames(1);
-    EXPECT_EQ(joined(), "a.TriggerEnter(b) b.TriggerEnter(a)");
+    EXPECT_EQ(journal.joined(), "a.TriggerEnter(b) b.TriggerEnter(a)");
 }
 
 TEST_F(PhysicsContactTest, MessagesReachDisabledBehaviours) {
@@ -199,11 +194,11 @@ TEST_F(PhysicsContactTest, MessagesReachDisabledBehaviours) {
     Box("b", {0.5f, 0, 0});
     a.GetComponent<ContactProbe>()->SetEnabled(false);
     Frames(1);
-    EXPECT_EQ(count("a.TriggerEnter(b)"), 1) << "got: " << joined();
+    EXPECT_EQ(count("a.TriggerEnter(b)"), 1) << "got: " << journal.joined();
     journal.clear();
     a.SetActive(false);  // the exit reaches behaviours of an inactive object too
     Frames(1);
-    EXPECT_EQ(count("a.TriggerExit(b)"), 1) << "got: " << joined();
+    EXPECT_EQ(count("a.TriggerExit(b)"), 1) << "got: " << journal.joined();
 }
 
 TEST_F(PhysicsContactTest, CollidersOfOneObjectNeverTouch) {
@@ -215,7 +210,7 @@ TEST_F(PhysicsContactTest, CollidersOfOneObjectNeverTouch) {
     Frames(5);
     // The child is an object of its own: it touches both of its parent's
     // colliders (the box a trigger, the circle not); a's two never touch.
-    EXPECT_EQ(joined(), "a.TriggerEnter(child) child.TriggerEnter(a) a.CollisionEnter(child) child.CollisionEnter(a)");
+    EXPECT_EQ(journal.joined(), "a.TriggerEnter(child) child.TriggerEnter(a) a.CollisionEnter(child) child.CollisionEnter(a)");
 }
 
 TEST_F(PhysicsContactTest, ShapePairsAndTouching) {
@@ -239,7 +234,7 @@ TEST_F(PhysicsContactTest, ShapePairsAndTouching) {
         c.aCircle ? Circle("a", {0, 0, 0}) : Box("a", {0, 0, 0});
         c.bCircle ? Circle("b", c.bAt) : Box("b", c.bAt);
         Frames(1);
-        EXPECT_EQ(count("a.CollisionEnter(b)"), c.touch ? 1 : 0) << c.name << ", got: " << joined();
+        EXPECT_EQ(count("a.CollisionEnter(b)"), c.touch ? 1 : 0) << c.name << ", got: " << journal.joined();
     }
 }
 
@@ -249,13 +244,13 @@ TEST_F(PhysicsContactTest, HandlerDestroyingTheOtherDuringDispatchIsSafe) {
     Box("c", {1, 0, 0});  // b and c begin in the same check as a and b
     a.GetComponent<ContactProbe>()->destroyOnEnter = Ref<GameObject>(b);
     Frames(1);
-    EXPECT_EQ(count("a.TriggerEnter(b)"), 1) << "got: " << joined();
+    EXPECT_EQ(count("a.TriggerEnter(b)"), 1) << "got: " << journal.joined();
     for (auto& e : journal) EXPECT_EQ(e.rfind("b.", 0), std::string::npos) << "a destroyed object heard " << e;
-    EXPECT_EQ(count("c.CollisionEnter(b)"), 0) << "c must not hear of a destroyed b; got: " << joined();
+    EXPECT_EQ(count("c.CollisionEnter(b)"), 0) << "c must not hear of a destroyed b; got: " << journal.joined();
     Frames(5);
     EXPECT_EQ(rt->Find("b"), nullptr);
     EXPECT_EQ(Log::Count(LogLevel::Error), 0) << "expected no errors";
-    EXPECT_EQ(count("a.TriggerExit(b)"), 0) << "no exit for a destroyed collider; got: " << joined();
+    EXPECT_EQ(count("a.TriggerExit(b)"), 0) << "no exit for a destroyed collider; got: " << journal.joined();
 }
 
 TEST_F(PhysicsContactTest, ThrowingHandlerIsLoggedAndOthersStillHear) {
@@ -264,7 +259,7 @@ TEST_F(PhysicsContactTest, ThrowingHandlerIsLoggedAndOthersStillHear) {
     a.GetComponent<ContactProbe>()->throwOnEnter = true;
     Frames(1);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "OnCollisionEnter2D")) << "expected the escaped exception logged";
-    EXPECT_EQ(joined(), "a.CollisionEnter(b) b.CollisionEnter(a)");
+    EXPECT_EQ(journal.joined(), "a.CollisionEnter(b) b.CollisionEnter(a)");
 }
 
 TEST_F(PhysicsContactTest, MoveInUpdateIsSeenTheSameFrame) {
@@ -291,7 +286,7 @@ TEST_F(PhysicsContactTest, ExitFromOneZoneComesBeforeEnterIntoTheNext) {
     journal.clear();
     item.transform().SetPosition({10, 0, 0});
     Frames(1);
-    EXPECT_EQ(joined(),
+    EXPECT_EQ(journal.joined(),
               "item.TriggerExit(zone1) zone1.TriggerExit(item) item.TriggerEnter(zone2) zone2.TriggerEnter(item)");
 }
 

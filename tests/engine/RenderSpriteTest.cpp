@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,12 +11,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Sprites.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/RenderDataFixture.h"
 
 namespace {
 using namespace engine;
-
-std::string dataDir() { return (std::filesystem::path(__FILE__).parent_path() / "data" / "render").string(); }
 
 TEST(RenderSpriteSizeTest, ReadsWidthAndHeightOrViewBox) {
     struct Case {
@@ -54,16 +51,8 @@ TEST(RenderSpriteSizeTest, ReadsWidthAndHeightOrViewBox) {
     }
 }
 
-class RenderSpriteTest : public enginetest::EngineTest {
+class RenderSpriteTest : public enginetest::RenderDataTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Sprites::SetContentRoot(dataDir());
-    }
-    void TearDown() override {
-        Sprites::SetContentRoot(TINYVET_SOURCE_CONTENT);
-        EngineTest::TearDown();
-    }
     DrawList Submitted(const SpriteRenderer& sr) {
         DrawList list;
         DrawContext ctx;

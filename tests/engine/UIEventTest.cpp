@@ -22,10 +22,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/UIFixture.h"
 
 using namespace engine;
-using enginetest::EngineTest;
+using enginetest::UITest;
 
 namespace {
 
@@ -65,35 +65,13 @@ std::string str(const Rect& r) {
            std::to_string(r.height) + "}";
 }
 
-class UIEventTest : public EngineTest {
+class UIEventTest : public UITest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        Screen::width = 1280;
-        Screen::height = 720;
-        SortingLayers::Set({"Default", "UI_Layer"});
+        UITest::SetUp();
         probe = &Make("Probe").AddComponent<UIProbe>();
     }
-    void TearDown() override {
-        SortingLayers::Set({});
-        EngineTest::TearDown();
-    }
 
-    GameObject& MakeCanvas(const char* name = "Canvas") {
-        GameObject& go = Make(name);
-        go.AddComponent<Canvas>();
-        return go;
-    }
-    RectTransform& MakeRect(const char* name, Transform& parent, Vector2 size, Vector2 pos = {}) {
-        GameObject& go = Make(name, &parent);
-        auto& r = go.AddComponent<RectTransform>();
-        r.sizeDelta = size;
-        r.SetAnchoredPosition(pos);
-        return r;
-    }
-    Image& MakeImage(const char* name, Transform& parent, Vector2 size, Vector2 pos = {}) {
-        return MakeRect(name, parent, size, pos).gameObject().AddComponent<Image>();
-    }
     Button& MakeButton(const char* name, Transform& parent, Vector2 size, Vector2 pos = {}) {
         Button& b = MakeImage(name, parent, size, pos).gameObject().AddComponent<Button>();
         b.onClick = bind("Hit");

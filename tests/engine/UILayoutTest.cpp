@@ -23,10 +23,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/UIFixture.h"
 
 using namespace engine;
-using enginetest::EngineTest;
+using enginetest::UITest;
 
 namespace {
 
@@ -39,40 +39,8 @@ bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 bool near(Vector2 a, Vector2 b) { return near(a.x, b.x) && near(a.y, b.y); }
 bool near(const Rect& a, const Rect& b) { return near(a.min(), b.min()) && near(a.size(), b.size()); }
 
-class UILayoutTest : public EngineTest {
+class UILayoutTest : public UITest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        SortingLayers::Set({"Default", "UI_Layer"});
-        SetScreen(1280, 720);
-    }
-    void TearDown() override {
-        SetScreen(1280, 720);
-        SortingLayers::Set({});
-        EngineTest::TearDown();
-    }
-    static void SetScreen(int w, int h) {
-        Screen::width = w;
-        Screen::height = h;
-    }
-
-    GameObject& MakeCanvas(const char* name = "Canvas") {
-        GameObject& go = Make(name);
-        go.AddComponent<Canvas>();
-        return go;
-    }
-    // A UI object with a RectTransform: centred point anchors unless told.
-    RectTransform& MakeRect(const char* name, Transform& parent, Vector2 size, Vector2 pos = {}) {
-        GameObject& go = Make(name, &parent);
-        auto& rt = go.AddComponent<RectTransform>();
-        rt.sizeDelta = size;
-        rt.SetAnchoredPosition(pos);
-        return rt;
-    }
-    Image& MakeImage(const char* name, Transform& parent, Vector2 size, Vector2 pos = {}) {
-        return MakeRect(name, parent, size, pos).gameObject().AddComponent<Image>();
-    }
-
     // The frame's sorted draw list, as the renderer builds it.
     DrawList Draw() {
         DrawList list;
