@@ -51,6 +51,7 @@ void Renderer::RenderFrame(const Runtime& rt) {
 
 void Renderer::Install(Runtime& rt, bool drawEachFrame) {
     InputSystem::sortKey = &Renderer::PointerSortKey;
+    installed_ = this;
     Runtime* target = &rt;
     if (!drawEachFrame) {
         rt.renderHook = [this, target] {
@@ -64,7 +65,10 @@ void Renderer::Install(Runtime& rt, bool drawEachFrame) {
     };
 }
 
-void Renderer::Uninstall(Runtime& rt) { rt.renderHook = nullptr; }
+void Renderer::Uninstall(Runtime& rt) {
+    rt.renderHook = nullptr;
+    installed_ = nullptr;
+}
 
 std::pair<int, int> Renderer::PointerSortKey(const GameObject& go) {
     std::optional<std::pair<int, int>> best;

@@ -19,6 +19,9 @@ class Renderer {
 public:
     // Without a backend the frame's list is still built (headless game tests).
     explicit Renderer(GraphicsBackend* backend = nullptr);
+    ~Renderer() {
+        if (installed_ == this) installed_ = nullptr;
+    }
 
     // The sorted list of what rt would draw on a screen of that size.
     static void Build(const Runtime& rt, DrawList& out, int screenWidth, int screenHeight);
@@ -40,6 +43,9 @@ public:
     // spares the software renderer every other frame.
     void Install(Runtime& rt, bool drawEachFrame = true);
     static void Uninstall(Runtime& rt);
+    // The backend of the renderer installed last (none before Install and
+    // after Uninstall): what a loading screen warms sprites on.
+    static GraphicsBackend* installedBackend() { return installed_ ? installed_->backend_ : nullptr; }
 
     // Pointer hit testing ranks an object by its world renderers' highest
     // (sorting layer rank, order in layer). World renderers call this when
@@ -50,6 +56,7 @@ public:
 private:
     GraphicsBackend* backend_;
     DrawList list_;
+    static inline Renderer* installed_ = nullptr;
 };
 
 }  // namespace engine

@@ -206,11 +206,13 @@ TEST_F(ScriptRunTest, TheSampleSceneDrawsItsLayersInOrder) {
     EXPECT_LT(b.b, 0.5f);
 }
 
-TEST(ContentFiles, EverySceneAndPrefabOpens) {
+// The game's scenes need the game's classes: the game suite checks every file;
+// the engine's own sample scene is checked here.
+TEST(ContentFiles, TheSampleSceneOpens) {
     std::string err;
     ASSERT_TRUE(SoundBank::Main().Load(std::string(TINYVET_SOURCE_CONTENT) + "/sounds.json", err)) << err;
     ContentRoot content(TINYVET_SOURCE_CONTENT);
     content.soundExists = [](const std::string& n) { return SoundBank::Main().Has(n); };
-    auto bad = SceneLoader::ValidateAll(content);
-    EXPECT_TRUE(bad.empty()) << bad.front();
+    SceneLoader loader(content);
+    EXPECT_TRUE(loader.Validate("scenes/Demo.json")) << loader.error();
 }

@@ -1,0 +1,52 @@
+#include "game/frame/ExitPopUp.h"
+
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "game/frame/AnalyticsRelay.h"
+#include "game/frame/GameManager.h"
+
+namespace game {
+
+TV_REGISTER(ExitPopUp)
+
+void ExitPopUp::Reflect(engine::TypeBuilder<ExitPopUp>& t) {
+    t.Field("ExitPopBg", &ExitPopUp::ExitPopBg)
+        .Field("blackTexture", &ExitPopUp::blackTexture)
+        .Field("arrayOfButtonsToHide", &ExitPopUp::arrayOfButtonsToHide)
+        .Handler("YesButton", &ExitPopUp::YesButton)
+        .Handler("NoButton", &ExitPopUp::NoButton);
+}
+
+void ExitPopUp::Start() {
+    ExitPopBg->SetActive(false);
+    blackTexture->SetActive(false);
+}
+
+void ExitPopUp::Update() {
+    if (!GameManager::stopEscacpe || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    if (ExitPopBg->activeSelf()) return;
+    engine::Log::Info("Exit Button Pressed");
+    ExitPopBg->SetActive(true);
+    blackTexture->SetActive(true);
+    setButtonsShown(false);
+}
+
+void ExitPopUp::setButtonsShown(bool shown) {
+    // A button the scene has since removed is simply skipped.
+    for (auto& button : arrayOfButtonsToHide)
+        if (button) button->SetActive(shown);
+}
+
+void ExitPopUp::YesButton() {
+    AnalyticsRelay::EventReport(analyticsScenes::MainMenu, analyticsGameEvents::QuitedGame, "Quit Game From Main Menu");
+    engine::Device::Quit();
+}
+
+void ExitPopUp::NoButton() {
+    ExitPopBg->SetActive(false);
+    blackTexture->SetActive(false);
+    setButtonsShown(true);
+}
+
+}  // namespace game

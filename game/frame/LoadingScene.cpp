@@ -1,0 +1,183 @@
+#include "game/frame/LoadingScene.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/RunState.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Statics.h"
+#include "engine/data/ContentRoot.h"
+#include "engine/data/SceneCompiler.h"
+#include "engine/device/Device.h"
+#include "engine/render/GraphicsBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Sprites.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/GraphicTweens.h"
+#include "engine/ui/Image.h"
+#include "game/frame/AnalyticsRelay.h"
+#include "game/frame/AudioManager.h"
+#include "game/frame/GameManager.h"
+#include "game/frame/MobAdsNetwork.h"
+
+namespace game {
+
+TV_REGISTER(LoadingScene)
+TV_RUN_STATE(LoadingScene::ResetStatics)
+TV_STATIC(LoadingScene, sceneInd)
+
+void LoadingScene::Reflect(engine::TypeBuilder<LoadingScene>& t) {
+    t.Field("fillBar", &LoadingScene::fillBar)
+        .Field("loading", &LoadingScene::loading)
+        .Field("loadingAd", &LoadingScene::loadingAd);
+}
+
+void LoadingScene::ResetStatics() {
+    sceneInd = 0;
+    prewarmHook = nullptr;
+}
+
+void LoadingScene::Start() {
+    if (!GameManager::homeBtn) GameManager::Instance().ShowAdsOnScene();
+    if (AudioManager::instance) AudioManager::instance->KillAllSounds();
+
+    const bool online = engine::Device::internetReachability() != engine::NetworkReachability::NotReachable;
+    if (online && (GameManager::homeBtn || GameManager::showAds))
+        loadingAd->SetActive(true);
+    else
+        loading->SetActive(true);
+
+    fillBar->SetFillAmount(0);
+    engine::DOFillAmount(*fillBar, 0.5f, kHalfSeconds).SetEase(engine::Ease::Linear).OnComplete([this] {
+        FirstHalfDone();
+    });
+
+    MobAdsNetwork::showBanner();
+    AnalyticsRelay::EventReportAds(analyticsScenes::Loading, analyticsAdsEvents::Banner, "Show Banner");
+
+    const bool canWarm = prewarmHook || engine::Renderer::installedBackend();
+    if (canWarm) toWarm_ = SpritesOfScene(sceneInd);
+}
+
+void LoadingScene::FirstHalfDone() {
+    engine::DOFillAmount(*fillBar, 1.0f, kHalfSeconds).SetEase(engine::Ease::Linear).OnComplete([this] { BarFull(); });
+    if (GameManager::homeBtn) {
+        MobAdsNetwork::ShowInterstitial();
+        GameManager::homeBtn = false;
+        AnalyticsRelay::EventReportAds(analyticsScenes::Loading, analyticsAdsEvents::Interstitial, "ShowInterstitial");
+    } else if (GameManager::showAds) {
+        engine::Log::Info("loading...");
+        GameManager::showAds = false;
+        MobAdsNetwork::ShowInterstitial();
+        AnalyticsRelay::EventReportAds(analyticsScenes::Loading, analyticsAdsEvents::Interstitial, "Show InterStitial");
+    }
+}
+
+void LoadingScene::BarFull() {
+    // The main menu keeps the banner; every other scene opens without it.
+    if (sceneInd != 0) MobAdsNetwork::HideBanner();
+    engine::SceneManager::LoadScene(sceneInd);
+}
+
+void LoadingScene::Update() { PrewarmSome(); }
+
+void LoadingScene::PrewarmSome() {
+    if (warmed_ >= toWarm_.size()) return;
+    std::size_t end = std::min(toWarm_.size(), warmed_ + static_cast<std::size_t>(kPrewarmPerFrame));
+    std::vector<std::pair<engine::SpriteRef, engine::Vector2>> batch(toWarm_.begin() + static_cast<long>(warmed_),
+                                                                     toWarm_.begin() + static_cast<long>(end));
+    warmed_ = end;
+    if (prewarmHook)
+        prewarmHook(batch);
+    else if (engine::GraphicsBackend* backend = engine::Renderer::installedBackend())
+        backend->PrewarmSprites(batch);
+}
+
+namespace {
+
+void collectSprites(const engine::ScenePlan::Value& v, std::vector<engine::SpriteRef>& out) {
+    switch (v.kind) {
+        case engine::FieldKind::Sprite:
+            if (!v.s.empty()) out.push_back(engine::SpriteRef{v.s});
+            break;
+        case engine::FieldKind::List:
+            for (auto& item : v.items) collectSprites(item, out);
+            break;
+        case engine::FieldKind::Struct:
+            for (auto& [field, member] : v.members) collectSprites(member, out);
+            break;
+        default: break;
+    }
+}
+
+const engine::ScenePlan::Field* fieldOf(const engine::ScenePlan::Component& c, const char* name) {
+    for (auto& f : c.fields)
+        if (f.info && f.info->name == name) return &f;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::pair<engine::SpriteRef, engine::Vector2>> LoadingScene::SpritesOfScene(int buildIndex) {
+    std::vector<std::pair<engine::SpriteRef, engine::Vector2>> out;
+    engine::Runtime* rt = engine::Runtime::currentOrNull();
+    if (!rt || engine::Sprites::contentRoot().empty()) return out;
+    std::string name;
+    for (auto& e : rt->buildTable())
+        if (e.index == buildIndex) name = e.name;
+    if (name.empty()) return out;
+
+    engine::ContentRoot content(engine::Sprites::contentRoot());
+    engine::SceneCompiler compiler(content);
+    engine::ScenePlan plan;
+    std::string error;
+    if (!compiler.CompileScene("scenes/" + name + ".json", plan, error)) return out;  // its load will say why
+
+    // World sprites are drawn at native size × world scale × the camera's
+    // pixels per unit, rasterised in the same steps the renderer uses, so
+    // warming at that size fills the very cache entry the first frame asks
+    // for. UI images are sized by their rects at draw time and are left to it.
+    float orthoSize = 5;
+    for (auto& node : plan.nodes)
+        for (auto& c : node.components)
+            if (c.type && c.type->name == "Camera")
+                if (auto* f = fieldOf(c, "orthographicSize"); f && f->value.f > 0) orthoSize = f->value.f;
+    const float screenPerUnit = static_cast<float>(engine::Screen::height) / (2 * orthoSize);
+
+    std::vector<engine::Vector2> worldScale(plan.nodes.size(), engine::Vector2{1, 1});
+    std::set<std::pair<std::string, std::pair<long, long>>> seen;
+    for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
+        const auto& node = plan.nodes[i];
+        engine::Vector2 parent = node.parent >= 0 ? worldScale[static_cast<std::size_t>(node.parent)] : engine::Vector2{1, 1};
+        worldScale[i] = {parent.x * std::fabs(node.scale.x), parent.y * std::fabs(node.scale.y)};
+
+        bool world = false, ui = false;
+        for (auto& c : node.components) {
+            if (!c.type) continue;
+            if (c.type->name == "SpriteRenderer") world = true;
+            if (c.type->name == "RectTransform" || c.type->name == "Image") ui = true;
+        }
+        if (!world || ui) continue;
+
+        std::vector<engine::SpriteRef> sprites;
+        for (auto& c : node.components)
+            for (auto& f : c.fields) collectSprites(f.value, sprites);
+        for (auto& sprite : sprites) {
+            if (!engine::Sprites::Exists(sprite)) continue;
+            engine::Vector2 native = engine::Sprites::NativeSize(sprite);
+            engine::Vector2 onScreen{native.x / engine::Sprites::kPixelsPerUnit * worldScale[i].x * screenPerUnit,
+                                     native.y / engine::Sprites::kPixelsPerUnit * worldScale[i].y * screenPerUnit};
+            if (onScreen.x <= 0 || onScreen.y <= 0) continue;
+            auto key = std::make_pair(sprite.path, std::make_pair(std::lround(onScreen.x), std::lround(onScreen.y)));
+            if (!seen.insert(key).second) continue;
+            out.emplace_back(sprite, onScreen);
+        }
+    }
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/frame/MarkSign.h"
+
+namespace game {
+
+TV_REGISTER(MarkSign)
+
+}  // namespace game

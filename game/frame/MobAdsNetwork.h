@@ -1,0 +1,89 @@
+#pragma once
+// The game's one door to the ads SDK: a banner at the top, interstitials that
+// rotate over InterstitialIds, and a rewarded video with success and failure
+// actions. Lives from the first scene that holds it to the end of the run; a
+// copy in a later scene removes itself. Every request is built here: keyword
+// "game", "npa" = "1" without stored consent, and always marked as directed
+// at children.
+#include <functional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/List.h"
+#include "engine/services/AdRequest.h"
+#include "engine/services/BannerView.h"
+#include "engine/services/InterstitialAd.h"
+#include "engine/services/RewardedAd.h"
+
+namespace game {
+
+class MobAdsNetwork : public engine::Behaviour {
+    TV_CLASS(MobAdsNetwork, engine::Behaviour)
+
+    // The SDK's public test units; scene data sets the real ones.
+    static constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
+    static constexpr const char* kTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
+    static constexpr const char* kTestRewardedId = "ca-app-pub-3940256099942544/5224354917";
+    static constexpr const char* kStoreDetailsUrl = "https://play.google.com/store/apps/details?id=";
+    // Our own, beyond personalisation: every request says the app is for children.
+    static constexpr const char* kChildDirectedExtra = "tag_for_child_directed_treatment";
+
+    static inline engine::Ref<MobAdsNetwork> instance;
+    static inline engine::BannerView bannerView;
+    static inline engine::InterstitialAd interstitial;
+    static inline engine::RewardedAd rewardedAd;
+    static inline std::string outputMessage;
+
+    std::string BannerID = kTestBannerId;
+    std::string RewardedVideoId = kTestRewardedId;
+    engine::List<std::string> InterstitialIds;
+    std::string PackageName;
+    int interstitialCounter = -1;  // index into InterstitialIds of the one being loaded
+    bool initialized = false;
+    bool bannerUsed = true;
+    bool intersitialUsed = true;
+    bool rewardedAdUsed = true;
+    std::function<void()> successAction;
+    std::function<void()> failAction;
+
+    void Awake() override;
+    void Start() override;
+
+    // Once per run; later calls return at once.
+    void InitializeAds();
+    static void showBanner();
+    static void HideBanner();
+    // Shows the current interstitial if it has loaded; otherwise nothing.
+    static void ShowInterstitial();
+    // At most one of the two runs: Success when the reward was earned, Fail
+    // when no video was ready or it failed to show.
+    void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
+    void RateUs();
+
+    // The OutputMessage property: kept, never read.
+    static void OutputMessage(std::string message) { outputMessage = std::move(message); }
+
+    // One request per load, from the stored consent.
+    static engine::AdRequest CreateAdRequest();
+    static bool StoredConsent();
+
+    void RequestBanner();
+    void RequestInterstitial(int index);  // load by index
+    void LoadNextInterstitial();
+    void CreateAndLoadRewardedAd();
+
+    static void ResetStatics();
+    static void Reflect(engine::TypeBuilder<MobAdsNetwork>& t);
+
+private:
+    void subscribeBanner();
+    void subscribeInterstitial();
+    void subscribeRewarded();
+    void onInitialized();
+
+    // Initialize was asked for and has not reported yet: a second call
+    // meanwhile must not start a second initialisation.
+    bool initializing_ = false;
+};
+
+}  // namespace game

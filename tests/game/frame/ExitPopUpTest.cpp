@@ -1,0 +1,91 @@
+// The back key and the exit pop-up, in the test level with the real prefab.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/services/OfflineAnalytics.h"
+#include "engine/services/Services.h"
+#include "game/frame/ExitPopUp.h"
+#include "game/frame/GameManager.h"
+#include "game/frame/SettingHandler.h"
+#include "tests/game/frame/FrameFixture.h"
+
+namespace frametest {
+namespace {
+
+class ExitPopUpTest : public FrameLevelTest {
+protected:
+    void SetUp() override {
+        FrameLevelTest::SetUp();
+        Frames(1);
+    }
+    bool popUpShown() { return shown("ExitPopUp.ExitPopBg"); }
+    bool dimShown() { return shown("ExitPopUp.blackTexture"); }
+    bool levelButtonsShown() { return shown("/Settings/SettingsButton") && shown("/Canvas/LevelButton"); }
+    int exitLines() {
+        int n = 0;
+        for (auto& l : engine::Log::Lines())
+            if (l.text == "Exit Button Pressed") ++n;
+        return n;
+    }
+};
+
+TEST_F(ExitPopUpTest, StartsHiddenAndTheBackKeyOpensItOverHiddenButtons) {
+    EXPECT_FALSE(popUpShown());
+    EXPECT_FALSE(dimShown());
+    EXPECT_TRUE(levelButtonsShown());
+
+    Play("key back\n");
+    EXPECT_EQ(exitLines(), 1);
+    EXPECT_TRUE(popUpShown());
+    EXPECT_TRUE(dimShown());
+    EXPECT_FALSE(shown("/Settings/SettingsButton"));
+    EXPECT_FALSE(shown("/Canvas/LevelButton"));
+
+    Play("key back\n");
+    EXPECT_EQ(exitLines(), 1) << "already shown: the back key does nothing";
+
+    Play("tap button:ExitPopUp.NoButton\n");
+    EXPECT_FALSE(popUpShown());
+    EXPECT_FALSE(dimShown());
+    EXPECT_TRUE(levelButtonsShown());
+    EXPECT_FALSE(engine::Device::quitRequested());
+
+    Play("key back\n");
+    EXPECT_EQ(exitLines(), 2) << "after no, the back key opens it again";
+}
+
+TEST_F(ExitPopUpTest, BackKeyDoesNothingWhileAnotherPanelOwnsTheScreen) {
+    game::GameManager::stopEscacpe = false;  // as the main menu's privacy panel leaves it
+    Play("key back\n");
+    EXPECT_EQ(exitLines(), 0);
+    EXPECT_FALSE(popUpShown());
+
+    game::GameManager::stopEscacpe = true;
+    Play("tap button:SettingHandler.SettingPanel\n"
+         "key back\n");
+    EXPECT_EQ(exitLines(), 0) << "the settings panel is open";
+    EXPECT_FALSE(popUpShown());
+
+    Play("tap button:SettingHandler.CrossBtn\n"
+         "key back\n");
+    EXPECT_EQ(exitLines(), 1) << "closing the panel gives the back key back";
+    EXPECT_TRUE(popUpShown());
+}
+
+TEST_F(ExitPopUpTest, YesReportsTheQuitAndQuits) {
+    Play("key back\n"
+         "tap button:ExitPopUp.YesButton\n");
+    EXPECT_TRUE(engine::Device::quitRequested());
+    auto* analytics = engine::Services::offlineAnalytics();
+    ASSERT_NE(analytics, nullptr);
+    ASSERT_FALSE(analytics->events().empty());
+    const auto& e = analytics->events().back();
+    EXPECT_EQ(e.name, "MainMenu");
+    ASSERT_EQ(e.params.size(), 1u);
+    EXPECT_EQ(e.params.begin()->first, "QuitedGame");
+    EXPECT_EQ(e.params.begin()->second, "Quit Game From Main Menu");
+}
+
+}  // namespace
+}  // namespace frametest

@@ -1,0 +1,90 @@
+#pragma once
+// What the frame's tests share: the real sound bank, sprites and sorting
+// layers of the content folder, and a clinic build table whose scenes 0 and 1
+// are built from their real files (the others open empty, so the bank and the
+// ads facade can be followed across loads without the rest of the game).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Runtime.h"
+#include "engine/data/ContentRoot.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/Sprites.h"
+#include "engine/services/AdsSimulation.h"
+#include "engine/services/OfflineAnalytics.h"
+#include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
+
+namespace frametest {
+
+inline const std::string kContent = TINYVET_SOURCE_CONTENT;
+
+inline engine::ContentRoot Content() {
+    engine::ContentRoot content(kContent);
+    content.soundExists = [](const std::string& n) { return engine::SoundBank::Main().Has(n); };
+    return content;
+}
+
+class FrameTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        // Synthesising the whole bank takes a while: once per process.
+        static bool loaded = [] {
+            std::string err;
+            bool ok = engine::SoundBank::Main().Load(kContent + "/sounds.json", err);
+            EXPECT_TRUE(ok) << err;
+            return ok;
+        }();
+        ASSERT_TRUE(loaded);
+        engine::Sprites::SetContentRoot(kContent);
+        engine::SortingLayers::Load(kContent + "/config.json");
+        engine::Screen::width = 1280;
+        engine::Screen::height = 720;
+        std::vector<engine::SceneEntry> table;
+        const char* names[] = {"MainMenu", "Loading", "SelectionScene", "BagPack", "Drive", "AmbulanceCutScene",
+                               "ReportCheck", "ClinicDecoration", "LionTreatment", "LensSelection"};
+        for (int i = 0; i < 10; ++i) table.push_back({i, names[i]});
+        rt->SetBuildTable(table);
+        rt->sceneBuilder = [this](int index) {
+            auto it = files.find(index);
+            if (it == files.end()) return true;
+            engine::SceneLoader loader(Content());
+            bool ok = loader.Load(*rt, it->second);
+            EXPECT_TRUE(ok) << loader.error();
+            return ok;
+        };
+    }
+
+    engine::AdsSimulation& ads() { return *engine::Services::adsSimulation(); }
+    engine::OfflineAnalytics& analytics() { return *engine::Services::offlineAnalytics(); }
+
+    // A live copy of content/prefabs/<name>.json, awake.
+    engine::GameObject& Spawn(const std::string& prefab) {
+        engine::SceneLoader loader(Content());
+        engine::Ref<engine::GameObject> t = loader.LoadTemplate(*rt, prefab);
+        EXPECT_TRUE(t) << loader.error();
+        return rt->Instantiate(*t);
+    }
+
+    void Open(int index) { rt->LoadNow(index); }
+
+    void Tap(engine::Vector2 screen) {
+        engine::Input::InjectPointerDown(screen);
+        Frames(1);
+        engine::Input::InjectPointerUp(screen);
+        Frames(1);
+    }
+    void Tap(engine::GameObject& ui) { Tap(ui.GetComponent<engine::RectTransform>()->ScreenCenter()); }
+
+    std::map<int, std::string> files{{0, "scenes/MainMenu.json"}, {1, "scenes/Loading.json"}};
+};
+
+}  // namespace frametest
