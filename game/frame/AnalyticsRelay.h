@@ -23,7 +23,8 @@ public:
     using analyticsGameEvents = game::analyticsGameEvents;
     using analyticsAdsEvents = game::analyticsAdsEvents;
 
-    static void EventReport(analyticsScenes scene, analyticsGameEvents eventType, const std::string& parametersRequired);
+    static void EventReport(analyticsScenes scene, analyticsGameEvents eventType,
+                            const std::string& parametersRequired);
     static void EventReport(analyticsScenes scene, analyticsGameEvents eventType);
     // abc says what the caller was doing; the service gets "None".
     static void EventReportAds(analyticsScenes scene, analyticsAdsEvents eventType, const std::string& abc);

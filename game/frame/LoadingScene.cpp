@@ -1,6 +1,7 @@
 #include "game/frame/LoadingScene.h"
 
 #include <cmath>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -78,9 +79,18 @@ void LoadingScene::FirstHalfDone() {
 }
 
 void LoadingScene::BarFull() {
+    int target = sceneInd;
+    bool listed = false;
+    for (auto& e : engine::Runtime::current().buildTable()) listed = listed || e.index == target;
+    if (!listed) {
+        // An empty scene would leave the child with nothing to tap.
+        engine::Log::Error("LoadingScene: no scene " + std::to_string(target) +
+                           " in the build table; opening the main menu");
+        target = 0;
+    }
     // The main menu keeps the banner; every other scene opens without it.
-    if (sceneInd != 0) MobAdsNetwork::HideBanner();
-    engine::SceneManager::LoadScene(sceneInd);
+    if (target != 0) MobAdsNetwork::HideBanner();
+    engine::SceneManager::LoadScene(target);
 }
 
 void LoadingScene::Update() { PrewarmSome(); }
@@ -152,7 +162,8 @@ std::vector<std::pair<engine::SpriteRef, engine::Vector2>> LoadingScene::Sprites
     std::set<std::pair<std::string, std::pair<long, long>>> seen;
     for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
         const auto& node = plan.nodes[i];
-        engine::Vector2 parent = node.parent >= 0 ? worldScale[static_cast<std::size_t>(node.parent)] : engine::Vector2{1, 1};
+        const engine::Vector2 parent =
+            node.parent >= 0 ? worldScale[static_cast<std::size_t>(node.parent)] : engine::Vector2{1, 1};
         worldScale[i] = {parent.x * std::fabs(node.scale.x), parent.y * std::fabs(node.scale.y)};
 
         bool world = false, ui = false;

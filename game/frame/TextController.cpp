@@ -25,6 +25,8 @@ engine::Transform& TextController::banner() const {
 }
 
 void TextController::DisplayText(const std::string& showText) {
+    // A scene may ask for a banner in its own Start, before this one has run.
+    if (!myText) myText = GetComponent<engine::Text>();
     myText->text = showText;
     engine::Transform& panel = banner();
     // A new text while the banner is still out drops it in again from where

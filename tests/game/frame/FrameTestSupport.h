@@ -36,14 +36,17 @@ class FrameTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        // Synthesising the whole bank takes a while: once per process.
-        static bool loaded = [] {
+        // Synthesising the whole bank takes a while: kept while no other
+        // suite has put a bank of its own in its place.
+        static engine::SoundBank content = [] {
+            engine::SoundBank b;
             std::string err;
-            bool ok = engine::SoundBank::Main().Load(kContent + "/sounds.json", err);
-            EXPECT_TRUE(ok) << err;
-            return ok;
+            EXPECT_TRUE(b.Load(kContent + "/sounds.json", err)) << err;
+            return b;
         }();
-        ASSERT_TRUE(loaded);
+        ASSERT_FALSE(content.empty());
+        engine::SoundBank& bank = engine::SoundBank::Main();
+        if (bank.Names() != content.Names()) bank = content;
         engine::Sprites::SetContentRoot(kContent);
         engine::SortingLayers::Load(kContent + "/config.json");
         engine::Screen::width = 1280;

@@ -172,7 +172,9 @@ TEST_F(SettingHandlerTest, LoopsThatPlayedWhenThePanelOpenedComeBackOnClose) {
         for (int p : {siren, traffic, phone, light}) {
             bool expected = std::find(c.after.begin(), c.after.end(), p) != c.after.end();
             EXPECT_EQ(at(p).isPlaying(), expected) << "position " << p;
-            if (expected) EXPECT_LT(at(p).time(), 0.1f) << "position " << p << " starts again from the beginning";
+            if (expected) {
+                EXPECT_LT(at(p).time(), 0.1f) << "position " << p << " starts again from the beginning";
+            }
         }
     }
 }

@@ -1,0 +1,57 @@
+// The content as the game reads it: every file opens with the game's classes,
+// the clinic chain keeps its indices, and every scene of it carries the bank.
+#include <string>
+
+#include "engine/audio/SoundBank.h"
+#include "engine/data/BuildTable.h"
+#include "engine/data/SceneCompiler.h"
+#include "engine/data/SceneLoader.h"
+#include "tests/game/frame/FrameTestSupport.h"
+
+namespace {
+
+using FrameContentTest = frametest::FrameTest;
+
+TEST_F(FrameContentTest, EverySceneAndPrefabOpens) {
+    auto bad = engine::SceneLoader::ValidateAll(frametest::Content());
+    EXPECT_TRUE(bad.empty()) << bad.front();
+}
+
+TEST_F(FrameContentTest, TheClinicChainKeepsItsIndicesAndEverySceneCarriesTheSoundBank) {
+    const char* names[] = {"MainMenu", "Loading", "SelectionScene", "BagPack", "Drive", "AmbulanceCutScene",
+                           "ReportCheck", "ClinicDecoration", "LionTreatment", "LensSelection", "PandaTreatment",
+                           "MonkeyTreatment", "GermsRemoving", "ElephantTreatment", "HippoTreatment",
+                           "DogTreatment", "RoomDecoration"};
+    std::string error;
+    auto table = engine::BuildTable::Load(frametest::kContent + "/build.json", "clinic", error);
+    ASSERT_TRUE(table) << error;
+    ASSERT_TRUE(table->FindByIndex(0) && table->FindByIndex(1)) << "the title and the loading scene";
+    for (const auto& e : table->entries()) {
+        SCOPED_TRACE(e.name);
+        ASSERT_GE(e.index, 0);
+        ASSERT_LT(e.index, 17) << "an index outside the plan";
+        EXPECT_EQ(e.name, names[e.index]);
+        engine::ContentRoot content = frametest::Content();
+        engine::SceneCompiler compiler(content);
+        engine::ScenePlan plan;
+        ASSERT_TRUE(compiler.CompileScene(e.file, plan, error)) << error;
+        bool bank = false;
+        for (auto& node : plan.nodes)
+            for (auto& c : node.components) bank = bank || (c.type && c.type->name == "AudioManager");
+        EXPECT_TRUE(bank) << "every scene of the chain carries the sound bank, so any may start a run";
+    }
+}
+
+TEST_F(FrameContentTest, EverySoundOfTheBankIsSynthesisedWithinLimits) {
+    const engine::SoundBank& bank = engine::SoundBank::Main();
+    for (const std::string& n : bank.Names()) {
+        const engine::AudioClip* c = bank.Find(n);
+        ASSERT_NE(c, nullptr) << n;
+        EXPECT_GT(c->length(), 0.02f) << n;
+        EXPECT_GT(c->peak(), 0.5f) << n << " is too quiet to hear";
+    }
+    for (const char* music : {"BG Music", "Drive Music"})
+        EXPECT_GE(bank.Find(music)->length(), 3.0f) << music << " is a loop, not a jingle";
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The loading scene on its real scene file: the bar, the two panels, the ad
+// pacing, the banner and the hand-off to the stored scene.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprites.h"
+#include "engine/ui/Image.h"
+#include "game/frame/AudioManager.h"
+#include "game/frame/GameManager.h"
+#include "game/frame/LoadingScene.h"
+#include "game/frame/MobAdsNetwork.h"
+#include "tests/game/frame/FrameTestSupport.h"
+
+namespace {
+
+using engine::Log;
+using game::GameManager;
+using game::LoadingScene;
+
+class LoadingSceneTest : public frametest::FrameTest {
+protected:
+    // The title brings the ads facade up; after two seconds the banner and
+    // the first interstitial have loaded.
+    void AdsReady() {
+        Open(0);
+        Seconds(2);
+        ASSERT_TRUE(ads().bannerShown());
+        ASSERT_TRUE(game::MobAdsNetwork::interstitial.IsLoaded());
+    }
+    // Opens the loading scene on its way to target.
+    void Enter(int target) {
+        LoadingScene::sceneInd = target;
+        Open(1);
+        EXPECT_NE(engine::FindObjectOfType<LoadingScene>(), nullptr) << "the loading scene did not open";
+    }
+    bool Shown(const char* path) {
+        engine::GameObject* go = Find(path);
+        return go && go->activeInHierarchy();
+    }
+    engine::GameObject* Find(const char* path) {
+        for (engine::GameObject* root : rt->LiveObjects())
+            if (!root->transform().parent() && root->name == "Canvas")
+                if (engine::Transform* t = root->transform().Find(path)) return &t->gameObject();
+        return nullptr;
+    }
+    float Fill() {
+        auto* loading = engine::FindObjectOfType<LoadingScene>();
+        return loading ? loading->fillBar->fillAmount() : -1.0f;
+    }
+    int InterstitialReports() {
+        int n = 0;
+        for (auto& e : analytics().events())
+            if (e.name == "Loading" && e.params.count("Interstitial")) ++n;
+        return n;
+    }
+};
+
+TEST_F(LoadingSceneTest, TheBarFillsInTwoLinearHalvesAndTheStoredSceneOpensAtFourSeconds) {
+    Enter(7);
+    Frames(1);
+    EXPECT_NEAR(Fill(), 0.0f, 0.02f);
+    Seconds(1);
+    EXPECT_NEAR(Fill(), 0.25f, 0.02f);
+    Seconds(1);
+    EXPECT_NEAR(Fill(), 0.5f, 0.02f);
+    Seconds(1);
+    EXPECT_NEAR(Fill(), 0.75f, 0.02f);
+    Seconds(0.85f);
+    EXPECT_EQ(rt->activeSceneIndex(), 1) << "still loading just before four seconds";
+    Seconds(0.2f);
+    EXPECT_EQ(rt->activeSceneIndex(), 7);
+}
+
+TEST_F(LoadingSceneTest, AStoredSceneThatIsNotBuiltFallsBackToTheMainMenu) {
+    Enter(42);
+    Seconds(4.1f);
+    EXPECT_EQ(rt->activeSceneIndex(), 0);
+    EXPECT_TRUE(Log::Contains(engine::LogLevel::Error, "no scene 42 in the build table"));
+}
+
+TEST_F(LoadingSceneTest, OnlyEveryThirdCountedPassShowsAnInterstitial) {
+    AdsReady();
+    const bool expected[] = {false, false, true, false, false, true};
+    int pass = 0;
+    for (bool due : expected) {
+        ++pass;
+        Log::ClearLines();
+        const int reportsBefore = InterstitialReports();
+        Enter(2);
+        Seconds(2.1f);
+        EXPECT_EQ(ads().overlayShown(), due) << "pass " << pass;
+        EXPECT_EQ(Log::Contains("loading..."), due) << "pass " << pass;
+        EXPECT_EQ(InterstitialReports() - reportsBefore, due ? 1 : 0) << "pass " << pass;
+        EXPECT_FALSE(GameManager::showAds) << "pass " << pass << ": nothing stays due";
+        Seconds(2);
+        ASSERT_EQ(rt->activeSceneIndex(), 2) << "pass " << pass;
+        if (ads().overlayShown()) ads().CloseOverlay();
+        Seconds(1.5f);  // the next interstitial loads
+    }
+}
+
+TEST_F(LoadingSceneTest, HomeAndRestartAlwaysRequestAtHalfWayWithoutCounting) {
+    AdsReady();
+    GameManager::homeBtn = true;
+    GameManager::sceneCounter = 1;
+    Enter(0);
+    Frames(1);
+    EXPECT_TRUE(Shown("LoadingAd"));
+    EXPECT_FALSE(Shown("Loading"));
+    EXPECT_EQ(GameManager::sceneCounter, 1) << "home loads are not counted";
+    Seconds(1.9f);
+    EXPECT_FALSE(ads().overlayShown()) << "not before the half-way point";
+    EXPECT_TRUE(GameManager::homeBtn);
+    Seconds(0.2f);
+    EXPECT_TRUE(ads().overlayShown());
+    EXPECT_FALSE(GameManager::homeBtn);
+    EXPECT_FALSE(Log::Contains("loading...")) << "that line belongs to the paced interstitial";
+    EXPECT_EQ(InterstitialReports(), 1);
+}
+
+TEST_F(LoadingSceneTest, ThePanelShowsTheAdCardOnlyWhenOnlineAndAnInterstitialFollows) {
+    struct Case {
+        const char* what;
+        bool online, home, due;
+        bool adPanel;
+    };
+    const Case cases[] = {
+        {"online, nothing due", true, false, false, false},
+        {"online, paced ad due", true, false, true, true},
+        {"online, home", true, true, false, true},
+        {"offline, paced ad due", false, false, true, false},
+        {"offline, home", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Device::SetInternetReachability(c.online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                         : engine::NetworkReachability::NotReachable);
+        GameManager::homeBtn = c.home;
+        GameManager::showAds = false;
+        GameManager::sceneCounter = c.due ? GameManager::maxSceneCounter : 0;
+        Log::ClearLines();
+        Enter(3);
+        Frames(1);
+        EXPECT_EQ(Shown("LoadingAd"), c.adPanel);
+        EXPECT_EQ(Shown("Loading"), !c.adPanel);
+        Seconds(2.1f);
+        // The request itself does not depend on the network.
+        EXPECT_FALSE(GameManager::homeBtn);
+        EXPECT_FALSE(GameManager::showAds);
+        EXPECT_EQ(Log::Contains("loading..."), c.due);
+        Seconds(2);
+        EXPECT_EQ(rt->activeSceneIndex(), 3);
+    }
+}
+
+TEST_F(LoadingSceneTest, TheMainMenuKeepsTheBannerEveryOtherSceneOpensWithoutIt) {
+    AdsReady();
+    Enter(0);
+    Seconds(2);
+    EXPECT_TRUE(ads().bannerShown()) << "the banner shows while the bar fills";
+    Seconds(2.1f);
+    ASSERT_EQ(rt->activeSceneIndex(), 0);
+    EXPECT_TRUE(ads().bannerShown()) << "back at the menu, the banner stays up";
+
+    Enter(5);
+    Seconds(4.1f);
+    ASSERT_EQ(rt->activeSceneIndex(), 5);
+    EXPECT_FALSE(ads().bannerShown());
+}
+
+TEST_F(LoadingSceneTest, EffectsStopAsItStartsWhileTheMusicPlaysOn) {
+    Open(0);
+    game::AudioManager& bank = *game::AudioManager::instance;
+    bank.Play("Siren");
+    bank.Play("Phone Ring");
+    Enter(4);
+    Frames(1);
+    EXPECT_FALSE(bank.IsPlayingAt(game::AudioManager::kSiren));
+    EXPECT_FALSE(bank.IsPlayingAt(game::AudioManager::kPhoneRing));
+    EXPECT_TRUE(bank.IsPlayingAt(game::AudioManager::kMusic));
+}
+
+TEST_F(LoadingSceneTest, ItReportsTheBannerAndTheInterstitialToAnalytics) {
+    GameManager::sceneCounter = GameManager::maxSceneCounter;
+    Enter(2);
+    Seconds(2.1f);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (auto& e : analytics().events())
+        for (auto& [k, v] : e.params) got.emplace_back(e.name + "/" + k, v);
+    std::vector<std::pair<std::string, std::string>> want{{"Loading/Banner", "None"}, {"Loading/Interstitial", "None"}};
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(LoadingSceneTest, WhileTheBarFillsItWarmsTheNextScenesSpritesAtTheSizeTheyWillBeDrawn) {
+    std::vector<std::pair<engine::SpriteRef, engine::Vector2>> warmed;
+    std::size_t largestBatch = 0;
+    LoadingScene::prewarmHook = [&](const std::vector<std::pair<engine::SpriteRef, engine::Vector2>>& batch) {
+        warmed.insert(warmed.end(), batch.begin(), batch.end());
+        largestBatch = std::max(largestBatch, batch.size());
+    };
+    Enter(0);
+    Seconds(1);
+    EXPECT_LE(largestBatch, static_cast<std::size_t>(LoadingScene::kPrewarmPerFrame)) << "a few per frame";
+    ASSERT_FALSE(warmed.empty());
+    Seconds(3.1f);
+    ASSERT_EQ(rt->activeSceneIndex(), 0);
+
+    // What the title's first frame asks the backend for.
+    engine::DrawList list;
+    engine::Renderer::Build(*rt, list, engine::Screen::width, engine::Screen::height);
+    std::set<std::tuple<std::string, int, int>> asked, warm;
+    for (auto& item : list.items)
+        if (item.key.pass == 0 && !item.sprite.empty())
+            asked.insert({item.sprite, item.rasterWidth, item.rasterHeight});
+    for (auto& [sprite, size] : warmed) {
+        int w = 0, h = 0;
+        engine::Sprites::RasterSize(engine::Sprites::NativeSize(sprite), size, w, h);
+        warm.insert({sprite.path, w, h});
+    }
+    ASSERT_FALSE(asked.empty());
+    for (auto& a : asked)
+        EXPECT_TRUE(warm.count(a)) << std::get<0>(a) << " at " << std::get<1>(a) << "x" << std::get<2>(a)
+                                   << " was not warmed at that size";
+}
+
+TEST_F(LoadingSceneTest, AStoredSceneWithoutAFileHasNothingToWarm) {
+    EXPECT_TRUE(LoadingScene::SpritesOfScene(8).empty()) << "lion scene: listed, no file yet";
+    EXPECT_TRUE(LoadingScene::SpritesOfScene(42).empty()) << "not in the build table";
+    EXPECT_FALSE(LoadingScene::SpritesOfScene(0).empty());
+}
+
+}  // namespace
