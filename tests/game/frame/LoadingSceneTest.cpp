@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/GraphicsBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/Image.h"
@@ -230,6 +231,31 @@ TEST_F(LoadingSceneTest, WhileTheBarFillsItWarmsTheNextScenesSpritesAtTheSizeThe
     for (auto& a : asked)
         EXPECT_TRUE(warm.count(a)) << std::get<0>(a) << " at " << std::get<1>(a) << "x" << std::get<2>(a)
                                    << " was not warmed at that size";
+}
+
+// Counts what it is asked to warm; draws nothing.
+class WarmCountingBackend : public engine::GraphicsBackend {
+public:
+    int width() const override { return 1280; }
+    int height() const override { return 720; }
+    void Draw(const engine::DrawList&, engine::Color) override {}
+    bool SavePng(const std::string&) override { return false; }
+    engine::Color ReadPixel(int, int) override { return {}; }
+    void PrewarmSprites(const std::vector<std::pair<engine::SpriteRef, engine::Vector2>>& sprites) override {
+        warmed += static_cast<int>(sprites.size());
+    }
+    int warmed = 0;
+};
+
+TEST_F(LoadingSceneTest, WithoutAHookTheInstalledRenderersBackendIsWarmed) {
+    WarmCountingBackend backend;
+    engine::Renderer renderer(&backend);
+    renderer.Install(*rt, false);
+    Enter(0);
+    Seconds(1);
+    EXPECT_EQ(backend.warmed, static_cast<int>(LoadingScene::SpritesOfScene(0).size()));
+    EXPECT_GT(backend.warmed, 0);
+    engine::Renderer::Uninstall(*rt);
 }
 
 TEST_F(LoadingSceneTest, AStoredSceneWithoutAFileHasNothingToWarm) {
