@@ -1,0 +1,59 @@
+#pragma once
+// Scene 0: the title intro, the first-launch privacy policy, the ads start,
+// and the menu's buttons (play, rate, privacy, daily reward, exit, room).
+//
+// Invariant: the intro's buttons stay inert (their Button components off)
+// until the last intro move has ended.
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/List.h"
+
+namespace game {
+
+class MainMenuManager : public engine::Behaviour {
+    TV_CLASS(MainMenuManager, engine::Behaviour)
+
+    static constexpr const char* kShowRewardKey = "ShowRewardPopUp";
+    static constexpr const char* kAdsPopUpKey = "AdsPopUp";
+    static constexpr const char* kConsentKey = "ConsentSet";
+    static constexpr int kSelectionScene = 2;
+    static constexpr int kLoadingScene = 1;
+
+    engine::Ref<engine::GameObject> play;  // with an animator switched on after the intro
+    engine::Ref<engine::GameObject> SettinBtn;
+    engine::Ref<engine::GameObject> RateBTN;
+    engine::Ref<engine::GameObject> policyPanel;  // the privacy button
+    engine::Ref<engine::GameObject> exitBtn;
+    engine::Ref<engine::GameObject> playPolicyPanel;
+    engine::Ref<engine::GameObject> exitPanel;
+    engine::Ref<engine::GameObject> dailyRewardPop;
+    engine::Ref<engine::GameObject> rewardCanvas;
+    engine::Ref<engine::GameObject> wood;
+    engine::Ref<engine::GameObject> titleWord1, titleWord2, titleWord3;
+    engine::Ref<engine::GameObject> ExitPopBg;
+    engine::Ref<engine::GameObject> blackTexture;
+    engine::List<engine::Ref<engine::GameObject>> arrayToHideForExit;
+    // The room decoration scene; the button logs and stays put while the
+    // build has no such scene.
+    int roomDecorationScene = 16;
+
+    void Start() override;
+
+    void Playbtn();
+    void RateUs();
+    void PrivacyPanel();
+    void PolicyOk();
+    void ExitPopUp();
+    void RewardPopUp();
+    void RoomDecorationBtn();
+
+    static void Reflect(engine::TypeBuilder<MainMenuManager>& t);
+
+private:
+    void introDone();
+    void setIntroButtons(bool on);
+    void hideForExit();
+    static void click();
+};
+
+}  // namespace game
