@@ -21,7 +21,7 @@ TEST_F(FrameContentTest, TheClinicChainKeepsItsIndicesAndEverySceneCarriesTheSou
     const char* names[] = {"MainMenu", "Loading", "SelectionScene", "BagPack", "Drive", "AmbulanceCutScene",
                            "ReportCheck", "ClinicDecoration", "LionTreatment", "LensSelection", "PandaTreatment",
                            "MonkeyTreatment", "GermsRemoving", "ElephantTreatment", "HippoTreatment",
-                           "DogTreatment", "RoomDecoration"};
+                           "DogTreatment", "RoomDecoration", "UnlockScreen"};
     std::string error;
     auto table = engine::BuildTable::Load(frametest::kContent + "/build.json", "clinic", error);
     ASSERT_TRUE(table) << error;
@@ -29,7 +29,7 @@ TEST_F(FrameContentTest, TheClinicChainKeepsItsIndicesAndEverySceneCarriesTheSou
     for (const auto& e : table->entries()) {
         SCOPED_TRACE(e.name);
         ASSERT_GE(e.index, 0);
-        ASSERT_LT(e.index, 17) << "an index outside the plan";
+        ASSERT_LT(e.index, static_cast<int>(std::size(names))) << "an index outside the plan";
         EXPECT_EQ(e.name, names[e.index]);
         engine::ContentRoot content = frametest::Content();
         engine::SceneCompiler compiler(content);
