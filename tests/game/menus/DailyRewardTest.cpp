@@ -122,6 +122,17 @@ TEST_F(DailyRewardTest, TheSecondListenerKeepsTheTotalButGivesNoCoins) {
     EXPECT_EQ(Balance(), 50);
 }
 
+TEST_F(DailyRewardTest, ACopiedListenerHasItsOwnSubscription) {
+    OpenCalendar();
+    auto* mine = rt->FindObjectOfType<game::RewardDailyMine>();
+    ASSERT_NE(mine, nullptr);
+    // A copy that is switched off again must not take the original's subscription with it.
+    engine::GameObject& copy = rt->Instantiate(mine->gameObject());
+    copy.SetActive(false);
+    View().ClaimPressed();
+    EXPECT_EQ(Total(), 10) << "the original still hears the claim (day 1 is 10 coins)";
+}
+
 TEST_F(DailyRewardTest, TheCountdownReadsHoursMinutesSeconds) {
     struct Case {
         long long seconds;
