@@ -1,0 +1,71 @@
+#pragma once
+// The report carousel inside the report check's pop-up: six icons turn
+// together through six slots with Next and Back; the icon in the middle slot
+// is the only one that can be tapped. The check compares the slot of icon 1
+// with the chosen patient, so the scene data lays the icons out such that
+// whenever icon 1 stands in slot k, patient k's report is in the middle and
+// its button carries that patient's treatment scene index.
+#include <array>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/List.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/schedule/Routine.h"
+
+namespace game {
+
+class ReportManager;
+
+class MiniGameSelection : public engine::Behaviour {
+    TV_CLASS(MiniGameSelection, engine::Behaviour)
+public:
+    struct SlotLook {
+        int siblingIndex;
+        float scale;
+        bool tappable;
+    };
+    // By slot; slot 2 is the middle: drawn on top, largest, the only one tappable.
+    static constexpr std::array<SlotLook, 6> kSlotTable{{
+        {1, 1.0f, false},
+        {2, 1.2f, false},
+        {5, 1.5f, true},
+        {4, 1.2f, false},
+        {3, 1.0f, false},
+        {0, 1.0f, false},
+    }};
+    static constexpr int kMiddleSlot = 2;
+    static constexpr int kCheckedIcon = 1;
+    static constexpr float kTurnSeconds = 0.3f;
+    static constexpr float kLeaveDelay = 1.0f;
+    static constexpr float kPanelSeconds = 1.0f;
+    static constexpr float kOpenScaleY = 0.8f;
+    static constexpr int kLoadingScene = 1;
+
+    engine::List<engine::Ref<engine::Transform>> positions;  // the slots
+    engine::List<engine::Ref<engine::GameObject>> gamesIcon; // one per slot, siblings under one parent
+    engine::List<int> currentPos;                            // each icon's slot
+    engine::Ref<engine::GameObject> cross, tick;
+    engine::Ref<engine::GameObject> next, back;
+    engine::Ref<ReportManager> mainScript;  // found when the panel starts
+
+    void Start() override;
+
+    void NextBackBtnClicked(bool status);
+    void GameIconClicked(int index);
+    void LoadSelectedGame(int gameNumber);
+    engine::Routine DelayLoad(int index);
+    void ClosePanel();
+    void ActivatePanel();
+
+    static void Reflect(engine::TypeBuilder<MiniGameSelection>& t);
+
+private:
+    // The slot table's sibling index, scale and tappability; an icon beyond
+    // the table keeps its sibling index and scale and cannot be tapped.
+    void applySibling(int icon);
+    void applyLook(int icon);
+};
+
+}  // namespace game
