@@ -86,11 +86,14 @@ protected:
     }
     // Tool t picked with its variant (after a change of mind) and confirmed.
     void Pick(BagPackManager& m, int t, int variant) {
-        (m.*kTools[t].press)();
+        // A local copy of the row: GCC's bounds sanitizer misreads a member
+        // pointer called straight out of an array element.
+        const Tool tool = kTools[t];
+        (m.*tool.press)();
         Seconds(2.1f);
-        (m.*kTools[t].sub)((variant + 1) % 3);
-        (m.*kTools[t].sub)(variant);
-        (m.*kTools[t].tick)();
+        (m.*tool.sub)((variant + 1) % 3);
+        (m.*tool.sub)(variant);
+        (m.*tool.tick)();
         Seconds(2.1f);
     }
     void PickAll(BagPackManager& m) {
@@ -146,23 +149,24 @@ TEST_F(BagPackTest, TenToolsOverTwoGridsEachLastTappedVariantGoesToTheTrayAndThe
     Seconds(5);
     for (int t = 0; t < 10; ++t) {
         SCOPED_TRACE("tool " + std::to_string(t));
+        const Tool tool = kTools[t];
         const bool first = t < 5;
         const Ref<GameObject>& button = first ? m.mainGrid[t] : m.mainGrid2[t - 5];
         ASSERT_TRUE(tappable(button));
-        (m.*kTools[t].press)();
+        (m.*tool.press)();
         Seconds(2.1f);
         EXPECT_TRUE(near(at(first ? m.selectedObj[t] : m.selectedObj2[t - 5]), {5.71f, -1.24f, 0}));
-        (m.*kTools[t].sub)(0);
-        (m.*kTools[t].sub)(2);
-        (m.*kTools[t].sub)(1);
-        EXPECT_EQ(*kTools[t].chosen, 1);
-        const Ref<GameObject> chosen = (m.*kTools[t].variants)[1];
+        (m.*tool.sub)(0);
+        (m.*tool.sub)(2);
+        (m.*tool.sub)(1);
+        EXPECT_EQ(*tool.chosen, 1);
+        const Ref<GameObject> chosen = (m.*tool.variants)[1];
         const Vector3 where = at(chosen);
-        (m.*kTools[t].tick)();
+        (m.*tool.tick)();
         EXPECT_EQ(&chosen->transform().parent()->gameObject(), &*m.objectToDrag);
         EXPECT_TRUE(near(at(chosen), where));
-        EXPECT_FALSE((m.*kTools[t].variants)[0]->activeSelf());
-        EXPECT_FALSE((m.*kTools[t].variants)[2]->activeSelf());
+        EXPECT_FALSE((m.*tool.variants)[0]->activeSelf());
+        EXPECT_FALSE((m.*tool.variants)[2]->activeSelf());
         Seconds(2.1f);
     }
     // The mask brought the second grid; the first grid stayed out.
@@ -185,12 +189,13 @@ TEST_F(BagPackTest, EachConfirmationCelebratesAsItsToolDoes) {
     for (const Row& r : rows) {
         SCOPED_TRACE("tool " + std::to_string(r.tool));
         while (next < r.tool) Pick(m, next++, 0);
-        (m.*kTools[r.tool].press)();
+        const Tool tool = kTools[r.tool];
+        (m.*tool.press)();
         Seconds(2.1f);
-        (m.*kTools[r.tool].sub)(0);
+        (m.*tool.sub)(0);
         m.par3->SetActive(!r.partyAfter);
         game::AudioManager::instance->KillAllSounds();
-        (m.*kTools[r.tool].tick)();
+        (m.*tool.tick)();
         EXPECT_TRUE(playing("Tick Pressed"));
         EXPECT_EQ(playing("Task Complete"), r.taskComplete);
         EXPECT_EQ(m.par3->activeSelf(), r.partyAfter);

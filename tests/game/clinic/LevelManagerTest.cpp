@@ -75,10 +75,15 @@ protected:
                          &levelManager::ChairSubPressed, &levelManager::LampSubPressed, &levelManager::CarpetSubPressed};
         const H tick[] = {&levelManager::FloorTicked, &levelManager::BGTicked, &levelManager::TableTicked,
                           &levelManager::ChairTicked, &levelManager::LampTicked, &levelManager::CarpetTicked};
-        (m.*press[i])();
+        // Local copies: GCC's bounds sanitizer misreads a member pointer called
+        // straight out of an array.
+        const H p = press[i];
+        const V v = sub[i];
+        const H t = tick[i];
+        (m.*p)();
         Seconds(2.1f);
-        (m.*sub[i])(variant);
-        (m.*tick[i])();
+        (m.*v)(variant);
+        (m.*t)();
         Seconds(after);
     }
     void DecorateAll(levelManager& m) {
