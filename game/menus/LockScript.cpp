@@ -12,6 +12,7 @@ TV_REGISTER(LockScript)
 
 namespace {
 constexpr engine::Color kLockedGrey{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 128 / 255.0f};
+constexpr engine::Color kUnlockedWhite{1, 1, 1, 1};
 
 engine::Canvas* parentCanvas(const engine::GameObject& o) {
     for (engine::Transform* t = o.transform().parent(); t; t = t->parent())
@@ -50,6 +51,8 @@ void LockScript::Update() {
     if (!nextButton || !nextButton->GetComponent<engine::Button>()) return;
     if (engine::PlayerPrefs::GetInt(gameObject().name, 0) != 0) {
         if (auto* canvas = parentCanvas(*nextButton)) canvas->sortingLayerName = "UI_Layer";
+        // Unlocked while the screen is open: the grey of the frames before must not stay.
+        if (auto image = nextButton->GetComponent<engine::Image>()) image->color = kUnlockedWhite;
     } else if (auto image = nextButton->GetComponent<engine::Image>()) {
         image->color = kLockedGrey;
     }
