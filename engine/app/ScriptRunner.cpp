@@ -129,8 +129,8 @@ Cursor fieldTarget(std::string_view text, Object* on, int* countOut = nullptr) {
 
 // "button:Class.Handler" or "button:Class.Handler(ARG)": the first shown,
 // tappable object whose bound call is that one.
-Cursor buttonTarget(std::string_view spec) {
-    std::string call(spec), arg;
+Cursor buttonTarget(std::string_view binding) {
+    std::string call(binding), arg;
     bool hasArg = false;
     if (auto p = call.find('('); p != std::string::npos) {
         if (call.back() != ')') return {nullptr, "bad button target '" + call + "'"};
@@ -156,8 +156,8 @@ Cursor buttonTarget(std::string_view spec) {
             if (ScriptTargets::Tappable(*o)) return {o, ""};
             sawHidden = true;
         }
-    return {nullptr, sawHidden ? "no shown, tappable button calls " + std::string(spec)
-                               : "no button calls " + std::string(spec)};
+    return {nullptr, sawHidden ? "no shown, tappable button calls " + std::string(binding)
+                               : "no button calls " + std::string(binding)};
 }
 
 // "Class[field=VALUE]": the first active Class whose field reads VALUE.

@@ -672,16 +672,21 @@ bool TweenManager::moveTo(std::uint32_t i, double pos, bool ownCallbacks, bool n
     return false;
 }
 
+// The target of property tween i, or nullptr after killing the tween
+// silently when the target is gone.
+Object* TweenManager::liveTarget(std::uint32_t i) {
+    Object* obj = HandleTable::Resolve(hot(i).target);
+    if (!obj) kill(i);
+    return obj;
+}
+
 // The tween starts: its start values are what the target holds now.
 bool TweenManager::capture(std::uint32_t i) {
     Hot& e = hot(i);
     switch (e.kind) {
         case Kind::Property: {
-            Object* obj = HandleTable::Resolve(e.target);
-            if (!obj) {
-                kill(i);
-                return false;
-            }
+            Object* obj = liveTarget(i);
+            if (!obj) return false;
             Warm& w = warm(i);
             w.get(obj, w.from);
             if (w.curve == Curve::Angle) {
@@ -755,11 +760,8 @@ bool TweenManager::write(std::uint32_t i, float raw, float eased) {
     Hot& e = hot(i);
     switch (e.kind) {
         case Kind::Property: {
-            Object* obj = HandleTable::Resolve(e.target);
-            if (!obj) {
-                kill(i);
-                return false;
-            }
+            Object* obj = liveTarget(i);
+            if (!obj) return false;
             const Warm& w = warm(i);
             float v[4];
             switch (w.curve) {

@@ -202,6 +202,7 @@ private:
     void insertCallback(TweenId seq, double at, std::function<void()> fn, bool atFront);
 
     bool moveTo(std::uint32_t i, double pos, bool ownCallbacks, bool nestedCallbacks);
+    Object* liveTarget(std::uint32_t i);
     bool capture(std::uint32_t i);
     bool apply(std::uint32_t i, double pos, bool finishing);
     bool write(std::uint32_t i, float raw, float eased);

@@ -22,13 +22,6 @@ protected:
         FrameTest::SetUp();
         files[kCutScene] = "scenes/AmbulanceCutScene.json";
     }
-    static bool playing(const std::string& sound) {
-        auto& bank = *game::AudioManager::instance;
-        for (int i = 0; i < bank.sounds.Count(); ++i)
-            if (bank.sounds[i].name == sound) return bank.IsPlayingAt(i);
-        ADD_FAILURE() << "no sound " << sound;
-        return false;
-    }
 };
 
 TEST_F(AmbulanceCutSceneTest, TheVehiclesArriveAndTheDriveFollowsWhenTheLastCarDoesAtEightSeconds) {

@@ -73,17 +73,6 @@ protected:
         auto col = go->GetComponent<engine::Collider2D>();
         return go->activeInHierarchy() && col && col->enabled();
     }
-    bool reported(const std::string& event, const std::string& value) {
-        for (auto& e : analytics().events())
-            if (e.name == "GamePlay" && e.params.count(event) && e.params.at(event) == value) return true;
-        return false;
-    }
-    static bool playing(const std::string& sound) {
-        auto& bank = *game::AudioManager::instance;
-        for (std::size_t i = 0; i < bank.sounds.size(); ++i)
-            if (bank.sounds[i].name == sound) return bank.IsPlayingAt(static_cast<int>(i));
-        return false;
-    }
     // Tool t picked with its variant (after a change of mind) and confirmed.
     void Pick(BagPackManager& m, int t, int variant) {
         // A local copy of the row: GCC's bounds sanitizer misreads a member

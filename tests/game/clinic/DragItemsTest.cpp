@@ -57,13 +57,6 @@ protected:
     static int order(const char* name) { return object(name).GetComponent<engine::SpriteRenderer>()->sortingOrder; }
     static Vector3 at(const char* name) { return object(name).transform().position(); }
     static CollisionHandler* zone() { return engine::FindObjectOfType<CollisionHandler>(); }
-    static bool playing(const std::string& sound) {
-        auto& bank = *game::AudioManager::instance;
-        for (int i = 0; i < bank.sounds.Count(); ++i)
-            if (bank.sounds[i].name == sound) return bank.IsPlayingAt(i);
-        ADD_FAILURE() << "no sound " << sound;
-        return false;
-    }
     static void expectAt(const char* name, Vector3 p) {
         Vector3 a = at(name);
         EXPECT_NEAR(a.x, p.x, 1e-3f) << name;

@@ -50,17 +50,6 @@ protected:
         return go->activeInHierarchy() && col && col->enabled();
     }
     static bool hinting(const Ref<GameObject>& go) { return go->GetComponent<engine::Animator>()->enabled(); }
-    bool reported(const std::string& event, const std::string& value) {
-        for (auto& e : analytics().events())
-            if (e.name == "GamePlay" && e.params.count(event) && e.params.at(event) == value) return true;
-        return false;
-    }
-    static bool playing(const std::string& sound) {
-        auto& bank = *game::AudioManager::instance;
-        for (std::size_t i = 0; i < bank.sounds.size(); ++i)
-            if (bank.sounds[i].name == sound) return bank.IsPlayingAt(static_cast<int>(i));
-        return false;
-    }
     static std::string label(levelManager& m) {
         return m.characterPas->transform().GetChild(0).GetChild(0).gameObject().GetComponent<engine::Text>()->text;
     }

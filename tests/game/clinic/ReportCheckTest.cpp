@@ -61,17 +61,6 @@ protected:
             Seconds(MiniGameSelection::kTurnSeconds + 0.05f);
         }
     }
-    static bool playing(const std::string& sound) {
-        auto& bank = *game::AudioManager::instance;
-        for (std::size_t i = 0; i < bank.sounds.size(); ++i)
-            if (bank.sounds[i].name == sound) return bank.IsPlayingAt(static_cast<int>(i));
-        return false;
-    }
-    bool reported(const std::string& event, const std::string& value) {
-        for (auto& e : analytics().events())
-            if (e.name == "GamePlay" && e.params.count(event) && e.params.at(event) == value) return true;
-        return false;
-    }
     static bool logged(const std::string& text) {
         for (auto& l : engine::Log::Lines())
             if (l.text == text) return true;

@@ -51,11 +51,6 @@ protected:
             if (l.text == text) return true;
         return false;
     }
-    bool reported(const std::string& event, const std::string& value) {
-        for (auto& e : analytics().events())
-            if (e.params.count(event) && e.params.at(event) == value) return true;
-        return false;
-    }
     // Keeps the traffic off the ambulance: a drive without contact.
     static void NoContact() { ambulance().GetComponent<engine::BoxCollider2D>()->SetEnabled(false); }
     static void Bump(const char* tag = "Car") {

@@ -20,6 +20,7 @@
 #include "engine/services/OfflineAnalytics.h"
 #include "engine/services/Services.h"
 #include "engine/ui/RectTransform.h"
+#include "game/frame/AudioManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace frametest {
@@ -68,6 +69,21 @@ protected:
 
     engine::AdsSimulation& ads() { return *engine::Services::adsSimulation(); }
     engine::OfflineAnalytics& analytics() { return *engine::Services::offlineAnalytics(); }
+
+    // An analytics event of that name carried {event: value}.
+    bool reported(const std::string& event, const std::string& value, const std::string& name = "GamePlay") {
+        for (auto& e : analytics().events())
+            if (e.name == name && e.params.count(event) && e.params.at(event) == value) return true;
+        return false;
+    }
+    // Whether the bank's first entry of that name is playing; a name the bank lacks fails the test.
+    static bool playing(const std::string& sound) {
+        auto& bank = *game::AudioManager::instance;
+        for (int i = 0; i < bank.sounds.Count(); ++i)
+            if (bank.sounds[i].name == sound) return bank.IsPlayingAt(i);
+        ADD_FAILURE() << "no sound " << sound;
+        return false;
+    }
 
     // A live copy of content/prefabs/<name>.json, awake.
     engine::GameObject& Spawn(const std::string& prefab) {

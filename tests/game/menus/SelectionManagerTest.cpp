@@ -39,11 +39,6 @@ protected:
             if (manager()->allButtonsObjects[i]->activeInHierarchy()) shown.push_back(static_cast<int>(i));
         return shown;
     }
-    bool reported(const std::string& event, const std::string& value) {
-        for (auto& e : analytics().events())
-            if (e.name == "GamePlay" && e.params.count(event) && e.params.at(event) == value) return true;
-        return false;
-    }
     bool logged(const std::string& text) {
         for (auto& l : engine::Log::Lines())
             if (l.text == text) return true;
