@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Statics.h"
 #include "engine/core/SceneManager.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
@@ -15,6 +17,8 @@
 namespace game {
 
 TV_REGISTER(MiniGameSelection)
+TV_STATIC(MiniGameSelection, treatedPatient)
+TV_RUN_STATE(MiniGameSelection::ResetStatics)
 
 void MiniGameSelection::Reflect(engine::TypeBuilder<MiniGameSelection>& t) {
     t.Field("positions", &MiniGameSelection::positions)
@@ -80,7 +84,8 @@ void MiniGameSelection::GameIconClicked(int index) { LoadSelectedGame(index); }
 void MiniGameSelection::LoadSelectedGame(int gameNumber) {
     play("Report");
     // Only the middle icon can be tapped, so the slot of icon 1 tells which report is there.
-    if (currentPos[kCheckedIcon] != SelectionManager::selectedAnimal) {
+    const int slot = currentPos[kCheckedIcon];
+    if (!isRightReport(slot)) {
         play("Wrong Report");
         cross->SetActive(true);
         return;
@@ -90,8 +95,17 @@ void MiniGameSelection::LoadSelectedGame(int gameNumber) {
     tick->SetActive(true);
     next->SetActive(false);
     back->SetActive(false);
+    treatedPatient = slot == kCheckUpSlot ? -1 : SelectionManager::selectedAnimal;
     StartCoroutine(DelayLoad(gameNumber));
 }
+
+bool MiniGameSelection::isRightReport(int slotOfCheckedIcon) {
+    if (slotOfCheckedIcon == SelectionManager::selectedAnimal) return true;
+    return slotOfCheckedIcon == kCheckUpSlot && treatedPatient >= 0 &&
+           treatedPatient == SelectionManager::selectedAnimal;
+}
+
+void MiniGameSelection::ResetStatics() { treatedPatient = -1; }
 
 engine::Routine MiniGameSelection::DelayLoad(int index) {
     co_await engine::WaitForSeconds(kLeaveDelay);

@@ -5,6 +5,13 @@
 // with the chosen patient, so the scene data lays the icons out such that
 // whenever icon 1 stands in slot k, patient k's report is in the middle and
 // its button carries that patient's treatment scene index.
+//
+// The sixth position (icon 1 in slot 5) brings up the dental check-up, the
+// teeth scene that serves any patient. It is the wrong report on the first
+// visit, so every child turns the carousel to their own patient's report;
+// once that patient's own treatment has been done (the report check comes
+// back after every treatment), the check-up is right too and ends the visit
+// with a trip back to patient selection.
 #include <array>
 
 #include "engine/core/Behaviour.h"
@@ -42,6 +49,11 @@ public:
     static constexpr float kPanelSeconds = 1.0f;
     static constexpr float kOpenScaleY = 0.8f;
     static constexpr int kLoadingScene = 1;
+    static constexpr int kCheckUpSlot = 5;
+
+    // The patient whose own treatment the report check last sent them to;
+    // -1 when none (a new run, or after the check-up was taken).
+    static inline int treatedPatient = -1;
 
     engine::List<engine::Ref<engine::Transform>> positions;  // the slots
     engine::List<engine::Ref<engine::GameObject>> gamesIcon; // one per slot, siblings under one parent
@@ -59,6 +71,11 @@ public:
     void ClosePanel();
     void ActivatePanel();
 
+    // The report in the middle is the chosen patient's own, or the check-up
+    // after the patient's own treatment.
+    static bool isRightReport(int slotOfCheckedIcon);
+
+    static void ResetStatics();
     static void Reflect(engine::TypeBuilder<MiniGameSelection>& t);
 
 private:

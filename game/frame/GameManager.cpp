@@ -9,6 +9,7 @@ namespace game {
 TV_REGISTER(GameManager)
 TV_RUN_STATE(GameManager::ResetStatics)
 TV_STATIC(GameManager, coinAmount)
+TV_STATIC(GameManager, patientReward)
 TV_STATIC(GameManager, gameSpeed)
 TV_STATIC(GameManager, homeBtn)
 TV_STATIC(GameManager, showAds)
@@ -24,6 +25,7 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
 
 void GameManager::ResetStatics() {
     coinAmount = 0;
+    patientReward = 0;
     gameSpeed = 0.5f;
     homeBtn = false;
     showAds = false;

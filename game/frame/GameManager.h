@@ -13,6 +13,10 @@ class GameManager : public engine::Behaviour {
     // Coins the current level awards when it completes; every completion hands
     // it to the wallet and sets it back to 0.
     static inline int coinAmount = 0;
+    // The chosen patient's reward, remembered at selection: the clinic's own
+    // steps overwrite coinAmount on the way, so a treatment that awards the
+    // patient's coins puts this back into coinAmount when it starts.
+    static inline int patientReward = 0;
     // Seconds the wallet's and room decoration's little flights take.
     static inline float gameSpeed = 0.5f;
     // The last scene was left through the settings panel's home or restart:

@@ -60,6 +60,7 @@ void SelectionManager::NextLevelInterface(bool isIncrement) {
 void SelectionManager::LoadScene(int sceneIndex) {
     if (SettingHandler::isDrag) return;
     GameManager::coinAmount = coinRewardedOnCompletion[sceneIndex];
+    GameManager::patientReward = GameManager::coinAmount;
     // Nothing else can be pressed while the loading scene comes up.
     setBtn->SetActive(false);
     right->SetActive(false);

@@ -196,16 +196,38 @@ TEST_F(ReportCheckTest, EveryPatientsReportComesUpWithIcon1InItsSlotAndLeadsToIt
     }
 }
 
-TEST_F(ReportCheckTest, APandaReportInTheMiddleIsWrongForEveryPatient) {
+TEST_F(ReportCheckTest, TheCheckUpIsWrongOnTheFirstVisitAndRightOnceThePatientsOwnTreatmentIsDone) {
     for (int patient = 0; patient < 5; ++patient) {
         SCOPED_TRACE("patient " + std::to_string(patient));
+        MiniGameSelection::treatedPatient = -1;
         OpenCarousel(patient);
-        while (carousel()->currentPos[MiniGameSelection::kCheckedIcon] != 5) Turn(true);
+        ASSERT_EQ(carousel()->currentPos[MiniGameSelection::kCheckedIcon], MiniGameSelection::kCheckUpSlot)
+            << "the carousel opens on the check-up";
         EXPECT_EQ(iconButton(middleIcon()).onClick.arg.i, 10);
         Tap(*carousel()->gamesIcon[middleIcon()]);
         EXPECT_TRUE(carousel()->cross->activeInHierarchy());
         EXPECT_FALSE(carousel()->tick->activeInHierarchy());
+
+        // The patient's own report: off to the treatment, which brings the child back here.
+        while (carousel()->currentPos[MiniGameSelection::kCheckedIcon] != patient) Turn(true);
+        Tap(*carousel()->gamesIcon[middleIcon()]);
+        ASSERT_TRUE(carousel()->tick->activeInHierarchy());
+        EXPECT_EQ(MiniGameSelection::treatedPatient, patient);
+
+        OpenCarousel(patient);
+        Tap(*carousel()->gamesIcon[middleIcon()]);
+        EXPECT_TRUE(carousel()->tick->activeInHierarchy()) << "the check-up after the own treatment";
+        Seconds(MiniGameSelection::kLeaveDelay + 0.1f);
+        EXPECT_EQ(LoadingScene::sceneInd, 10);
+        EXPECT_EQ(MiniGameSelection::treatedPatient, -1) << "the check-up ends the visit";
     }
+}
+
+TEST_F(ReportCheckTest, AnotherPatientsTreatmentDoesNotOpenTheCheckUp) {
+    MiniGameSelection::treatedPatient = 2;
+    OpenCarousel(3);
+    Tap(*carousel()->gamesIcon[middleIcon()]);
+    EXPECT_TRUE(carousel()->cross->activeInHierarchy());
 }
 
 TEST_F(ReportCheckTest, AWrongReportShowsTheCrossUntilTheNextTurnAndTheChildCanTryAgain) {

@@ -92,6 +92,7 @@ TEST_F(SelectionManagerTest, ChoosingAPatientStoresItsRewardAndHidesEverythingEl
     EXPECT_FALSE(left->activeInHierarchy());
     EXPECT_FALSE(right->activeInHierarchy());
     EXPECT_EQ(GameManager::coinAmount, reward);
+    EXPECT_EQ(GameManager::patientReward, reward) << "kept for the treatment, past the clinic's own rewards";
     EXPECT_EQ(SelectionManager::selectedAnimal, 2);
     EXPECT_EQ(LoadingScene::sceneInd, 7);
     EXPECT_TRUE(reported("LevelCompleted", name + " Selected "));
