@@ -56,6 +56,22 @@ std::vector<std::string_view> split(std::string_view s, std::string_view seps) {
 }
 
 bool parseState(std::string_view text, AnimatorState& out, std::string& error) {
+    // A name with spaces is written in double quotes: shake:"Gun Move" speed=2.
+    std::string quotedName, rest;
+    bool quoted = false;
+    text = trim(text);
+    const std::size_t open = text.find(":\"");
+    if (open != std::string_view::npos && open < text.find_first_of(" \t\n\r")) {
+        const std::size_t close = text.find('"', open + 2);
+        if (close == std::string_view::npos || close == open + 2) {
+            error = "a quoted name needs its text and its closing \"";
+            return false;
+        }
+        quotedName = std::string(text.substr(open + 2, close - open - 2));
+        rest = std::string(text.substr(0, open)) + ":_ " + std::string(text.substr(close + 1));
+        text = rest;
+        quoted = true;
+    }
     std::vector<std::string_view> words = split(text, " \t\n\r");
     std::string_view head = words.front();
     std::size_t colon = head.find(':');
@@ -74,7 +90,7 @@ bool parseState(std::string_view text, AnimatorState& out, std::string& error) {
         error = "unknown kind \"" + kind + "\" (idle, pulse, wobble, bob, blink, shake or frames)";
         return false;
     }
-    out.name = std::string(head.substr(colon + 1));
+    out.name = quoted ? quotedName : std::string(head.substr(colon + 1));
     for (std::size_t i = 1; i < words.size(); ++i) {
         std::string_view w = words[i];
         std::size_t eq = w.find('=');
@@ -157,7 +173,8 @@ std::string AnimatorController::ToText() const {
         if (!out.empty()) out += "; ";
         for (const auto& k : kKinds)
             if (k.kind == s.clip.kind) out += k.text;
-        out += ":" + s.name;
+        const bool spaced = s.name.find_first_of(" \t\n\r") != std::string::npos;
+        out += spaced ? ":\"" + s.name + "\"" : ":" + s.name;
         out += " speed=" + format(s.clip.speed);
         if (s.clip.amplitude != 0) out += " amp=" + format(s.clip.amplitude);
         if (!s.clip.loop) out += " loop=false";

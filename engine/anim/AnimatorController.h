@@ -7,7 +7,8 @@
 //   "pulse:Hint speed=1.5 amp=0.1; idle:Idle; frames:Talk speed=8 frames=a.svg,b.svg loop=false"
 // Each state is kind:Name, then key=value settings: speed, amp, loop
 // (true/false) and frames (comma-separated sprite paths). Kinds: idle, pulse,
-// wobble, bob, blink, shake, frames. Names hold no spaces or semicolons.
+// wobble, bob, blink, shake, frames. Names hold no semicolons; a name with
+// spaces is written in double quotes: shake:"Gun Move" speed=2.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -93,6 +93,21 @@ TEST(AnimControllerTest, ParsesStatesWithSettings) {
     EXPECT_TRUE(c.states.empty());
 }
 
+TEST(AnimControllerTest, ANameWithSpacesIsWrittenInQuotesAndReadsBack) {
+    AnimatorController c;
+    std::string error;
+    ASSERT_TRUE(AnimatorController::Parse("idle:Idle; shake:\"Gun Move\" speed=2 amp=0.1", c, error)) << error;
+    ASSERT_EQ(c.states.size(), 2u);
+    EXPECT_EQ(c.states[1].name, "Gun Move");
+    EXPECT_EQ(c.states[1].clip.kind, ClipKind::Shake);
+    EXPECT_FLOAT_EQ(c.states[1].clip.speed, 2.0f);
+    AnimatorController back;
+    ASSERT_TRUE(AnimatorController::Parse(c.ToText(), back, error)) << c.ToText() << ": " << error;
+    EXPECT_EQ(back, c) << c.ToText();
+    for (const char* bad : {"shake:\"Gun Move speed=2", "shake:\"\" speed=2"})
+        EXPECT_FALSE(AnimatorController::Parse(bad, c, error)) << bad;
+}
+
 TEST(AnimControllerTest, RejectsBadTextWithAReasonAndKeepsTheOld) {
     struct Case {
         const char* text;

@@ -259,7 +259,6 @@ TEST_F(LoadingSceneTest, WithoutAHookTheInstalledRenderersBackendIsWarmed) {
 }
 
 TEST_F(LoadingSceneTest, AStoredSceneWithoutAFileHasNothingToWarm) {
-    EXPECT_TRUE(LoadingScene::SpritesOfScene(8).empty()) << "lion scene: listed, no file yet";
     EXPECT_TRUE(LoadingScene::SpritesOfScene(42).empty()) << "not in the build table";
     EXPECT_FALSE(LoadingScene::SpritesOfScene(0).empty());
 }

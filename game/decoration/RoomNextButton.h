@@ -1,0 +1,21 @@
+#pragma once
+// The finished room's Next button: back to the main menu through the loading scene.
+#include "engine/core/Behaviour.h"
+
+namespace game {
+
+class RoomNextButton : public engine::Behaviour {
+    TV_CLASS(RoomNextButton, engine::Behaviour)
+
+    static constexpr int kMainMenu = 0;
+    static constexpr int kLoadingScene = 1;
+
+    void NextPressed();
+
+    static void Reflect(engine::TypeBuilder<RoomNextButton>& t);
+
+private:
+    bool leaving = false;
+};
+
+}  // namespace game

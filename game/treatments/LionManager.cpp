@@ -1,0 +1,580 @@
+#include "game/treatments/LionManager.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/TweenProperty.h"
+#include "engine/ui/Image.h"
+#include "game/frame/AnalyticsRelay.h"
+#include "game/frame/AudioManager.h"
+#include "game/frame/GameManager.h"
+#include "game/frame/LoadingScene.h"
+#include "game/frame/SettingHandler.h"
+#include "game/menus/CoinCollectionSystem.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vector3;
+using Obj = engine::Ref<engine::GameObject>;
+
+constexpr int kLoadingScene = 1;
+constexpr int kReportCheck = 6;
+
+constexpr float kIntroDelay = 4.5f;
+constexpr float kSoundDelay = 1.8f;
+constexpr float kLionZoom = 2.2f;
+constexpr Vector3 kLionPlace{0.0f, 0.58f, 0.0f};
+constexpr Vector3 kGridIn{-5.5f, 0.0f, 0.0f};
+constexpr Vector3 kGridOut{-16.48f, 0.0f, 0.0f};
+
+constexpr Vector3 kBrushPlace{4.65f, -2.94f, 0.0f};
+constexpr Vector3 kPastePlace{-5.21f, -2.66f, 0.0f};
+constexpr Vector3 kPlierPlace{5.13f, -2.62f, 0.0f};
+constexpr Vector3 kPinPlace{3.29f, -3.32f, 0.0f};
+
+constexpr Vector3 kPasteSqueeze{2.66f, -1.43f, 0.0f};
+constexpr Vector3 kPasteEase{2.11f, -1.31f, 0.0f};
+constexpr Vector3 kPasteGone{-12.84f, -1.03f, 0.0f};
+constexpr Vector3 kBrushGone{15.37f, 0.0f, 0.0f};
+
+constexpr Vector3 kPlierPull{-0.538f, -1.94f, 0.0f};
+constexpr Vector3 kPlierGone{14.27f, -1.7f, 0.0f};
+constexpr Vector3 kToothThrow{4.06f, -2.79f, 0.0f};
+constexpr Vector3 kTrayIn{-4.96f, -2.92f, 0.0f};
+constexpr Vector3 kPinGone{15.31f, -2.64f, 0.0f};
+
+constexpr int kPinHeldOrder = 15;
+constexpr int kPinScrapeOrder = 12;
+constexpr int kJawOrder = 26;
+// Alpha left after the last scrub step; a spot is clean at 10 touches from 1.
+constexpr float kCleanAlpha = 1e-4f;
+
+void play(const std::string& name) {
+    if (AudioManager::instance) AudioManager::instance->Play(name);
+}
+void stop(const std::string& name) {
+    if (AudioManager::instance) AudioManager::instance->Stop(name);
+}
+void show(const Obj& o, bool on) {
+    if (o) o->SetActive(on);
+}
+void setCollider(const Obj& o, bool on) {
+    if (!o) return;
+    if (auto c = o->GetComponent<engine::Collider2D>()) c->SetEnabled(on);
+}
+void setAnimator(const Obj& o, bool on) {
+    if (!o) return;
+    if (auto a = o->GetComponent<engine::Animator>()) a->SetEnabled(on);
+}
+void burst(const engine::Ref<engine::ParticleSystem>& p) {
+    if (p) p->Play();
+}
+void halt(const engine::Ref<engine::ParticleSystem>& p) {
+    if (p) p->Stop();
+}
+engine::Bounds boundsOf(const Obj& o) {
+    if (!o) return {};
+    auto c = o->GetComponent<engine::Collider2D>();
+    return c ? c->bounds() : engine::Bounds{};
+}
+// A disabled collider has empty bounds and overlaps nothing.
+bool overlap(const Obj& a, const Obj& b) { return boundsOf(a).Intersects(boundsOf(b)); }
+void setOrder(const Obj& o, int order) {
+    if (!o) return;
+    if (auto s = o->GetComponent<engine::SpriteRenderer>()) s->sortingOrder = order;
+}
+engine::Transform* childOf(const Obj& o, int i) {
+    if (!o || o->transform().childCount() <= i) return nullptr;
+    return &o->transform().GetChild(i);
+}
+void fadeIn(const Obj& o, float alpha, float seconds) {
+    if (!o) return;
+    if (auto s = o->GetComponent<engine::SpriteRenderer>()) LionManager::FadeSprite(*s, alpha, seconds);
+}
+
+}  // namespace
+
+TV_REGISTER(LionManager)
+
+void LionManager::Reflect(engine::TypeBuilder<LionManager>& t) {
+    using L = LionManager;
+    t.Field("Lion", &L::Lion)
+        .Field("face", &L::face)
+        .Field("teeth", &L::teeth)
+        .Field("openMouth", &L::openMouth)
+        .Field("grid", &L::grid)
+        .Field("gridBrush", &L::gridBrush)
+        .Field("plierGrid", &L::plierGrid)
+        .Field("pinGrid", &L::pinGrid)
+        .Field("paste", &L::paste)
+        .Field("pasteColl", &L::pasteColl)
+        .Field("pasteCream", &L::pasteCream)
+        .Field("brush", &L::brush)
+        .Field("brushColl", &L::brushColl)
+        .Field("frontBrush", &L::frontBrush)
+        .Field("backBrush", &L::backBrush)
+        .Field("mouthColl", &L::mouthColl)
+        .Field("dust", &L::dust)
+        .Field("bar", &L::bar)
+        .Field("filling", &L::filling)
+        .Field("indicator", &L::indicator)
+        .Field("upperIndi", &L::upperIndi)
+        .Field("plier", &L::plier)
+        .Field("pilerTeeths", &L::pilerTeeths)
+        .Field("plierColl", &L::plierColl)
+        .Field("damagedTeeths", &L::damagedTeeths)
+        .Field("Tray", &L::Tray)
+        .Field("trayColl", &L::trayColl)
+        .Field("pin", &L::pin)
+        .Field("pinColl", &L::pinColl)
+        .Field("greenDirt", &L::greenDirt)
+        .Field("openMouthBtn", &L::openMouthBtn)
+        .Field("indiMouth", &L::indiMouth)
+        .Field("mouthInterior", &L::mouthInterior)
+        .Field("interiorGerms", &L::interiorGerms)
+        .Field("nextBtn", &L::nextBtn)
+        .Field("setBtn", &L::setBtn)
+        .Field("endParticles", &L::endParticles)
+        .Field("par1", &L::par1)
+        .Field("par2", &L::par2)
+        .Field("bubbles", &L::bubbles)
+        .Field("brushParticles", &L::brushParticles)
+        .Field("DragObject", &L::DragObject)
+        .Field("offset", &L::offset)
+        .Field("my_pos", &L::my_pos)
+        .Field("location", &L::location)
+        .Field("curScreenPoint", &L::curScreenPoint)
+        .Field("randomDust", &L::randomDust)
+        .Field("randomTeeth", &L::randomTeeth)
+        .Field("randomGerms", &L::randomGerms)
+        .Field("interiorgermsCount", &L::interiorgermsCount)
+        .Handler("DelayText", &L::DelayText)
+        .Handler("DelaySound", &L::DelaySound)
+        .Handler("Brush", &L::Brush)
+        .Handler("Plier", &L::Plier)
+        .Handler("PinPressed", &L::PinPressed)
+        .Handler("MouthInteriorPressed", &L::MouthInteriorPressed)
+        .Handler("MouthInteriorGerms", &L::MouthInteriorGerms)
+        .Handler("Next", &L::Next)
+        .Handler("NextBtnPressed", &L::NextBtnPressed);
+}
+
+engine::Tween LionManager::FadeSprite(engine::SpriteRenderer& sprite, float alpha, float duration) {
+    const float to[1] = {alpha};
+    return engine::TweenProperty(
+        sprite, 1, [](engine::Object* o, float* v) { v[0] = static_cast<engine::SpriteRenderer*>(o)->color.a; },
+        [](engine::Object* o, const float* v) { static_cast<engine::SpriteRenderer*>(o)->color.a = v[0]; }, to,
+        duration);
+}
+
+void LionManager::Start() {
+    AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::GamePlayStartWithLevel,
+                                "Lion Scene Started ");
+    // The lion pays what the chosen patient is worth: nothing else sets the
+    // amount on the way here, and the wallet would otherwise count 0 coins.
+    GameManager::coinAmount = GameManager::patientReward;
+    Invoke("DelayText", kIntroDelay);
+}
+
+void LionManager::DelayText() {
+    Invoke("DelaySound", kSoundDelay);
+    engine::DOScale(Lion->transform(), kLionZoom, 2.2f);
+    engine::DOMove(Lion->transform(), kLionPlace, 1.0f).OnComplete([this] {
+        show(openMouth, true);
+        play("Open Mouth");
+        engine::DOMove(grid->transform(), kGridIn, 1.0f);
+    });
+}
+
+void LionManager::DelaySound() {}
+
+void LionManager::ToolChosen(const Obj& button, const Obj& tool, Vector3 place, bool burstFirst) {
+    if (burstFirst) {
+        burst(par1);
+        play("Click");
+    } else {
+        play("Click");
+        burst(par1);
+    }
+    play("Task Complete");
+    fadeIn(button, 0.5f, 1.0f);
+    setAnimator(button, false);
+    setCollider(button, false);
+    engine::DOMove(grid->transform(), kGridOut, 1.0f);
+    auto move = engine::DOMove(tool->transform(), place, 1.0f);
+    if (tool == brush) move.OnComplete([this] { engine::DOMove(paste->transform(), kPastePlace, 1.0f); });
+}
+
+void LionManager::Brush() {
+    if (SettingHandler::isDrag) return;
+    ToolChosen(gridBrush, brush, kBrushPlace, false);
+}
+
+void LionManager::Plier() {
+    if (SettingHandler::isDrag) return;
+    ToolChosen(plierGrid, plier, kPlierPlace, true);
+}
+
+void LionManager::PinPressed() {
+    if (SettingHandler::isDrag) return;
+    ToolChosen(pinGrid, pin, kPinPlace, true);
+}
+
+// ---- the per-frame drag ------------------------------------------------------------
+
+void LionManager::Update() {
+    ToolDrag::Fields f{DragObject, my_pos, location, &offset, &curScreenPoint};
+    ToolDrag::Style style{ToolDrag::Flow::OneOf, ToolDrag::Grab::KeepOffset, ToolDrag::Place::BeforeStep};
+    ToolDrag::Frame(f, {paste, brush, plier, pin}, style, *this);
+}
+
+void LionManager::OnToolPicked(int index) {
+    switch (index) {
+        case 0:
+            setAnimator(paste, false);
+            show(indicator, true);
+            break;
+        case 1:
+            setAnimator(brush, false);
+            show(upperIndi, true);
+            break;
+        case 2:
+            setAnimator(plier, false);
+            setAnimator(pilerTeeths, true);
+            break;
+        case 3:
+            setOrder(pin, kPinHeldOrder);
+            setAnimator(pin, false);
+            for (auto& germ : greenDirt) setAnimator(germ, true);
+            break;
+        default:
+            break;
+    }
+}
+
+void LionManager::OnToolHeld() {
+    const std::string& name = DragObject->name;
+    if (name == "Toothpaste") PasteHeld();
+    else if (name == "Brush") BrushHeld();
+    else if (name == "Plier") PlierHeld();
+    else if (name == "Pin") PinHeld();
+}
+
+void LionManager::OnToolReleased() {
+    stop("Brush");
+    DragObject->transform().SetPosition(my_pos);
+    setAnimator(paste, true);
+    if (DragObject->name == "Brush") setAnimator(brush, true);
+    show(upperIndi, false);
+    show(indicator, false);
+    show(frontBrush, true);
+    show(backBrush, false);
+    halt(brushParticles);
+    for (auto& germ : greenDirt) setAnimator(germ, false);
+    DragObject = {};
+}
+
+// ---- paste -------------------------------------------------------------------------
+
+void LionManager::PasteHeld() {
+    if (!overlap(pasteColl, brushColl)) return;
+    show(indicator, false);
+    setCollider(paste, false);
+    DragObject = {};  // the release will not send the paste home
+    engine::DOMove(paste->transform(), kPasteSqueeze, 1.0f).OnComplete([this] {
+        if (pasteCream) engine::DOScale(pasteCream->transform(), 1.0f, 2.0f);
+        stop("Paste");
+        setCollider(mouthColl, true);
+        engine::DOMove(paste->transform(), kPasteEase, 3.0f).OnComplete([this] {
+            engine::DOMove(paste->transform(), kPasteGone, 1.0f);
+            burst(par1);
+            play("Task Complete");
+            show(bar, true);
+            setCollider(brush, true);
+            setAnimator(brush, true);
+        });
+    });
+}
+
+// ---- brush -------------------------------------------------------------------------
+
+void LionManager::BrushHeld() {
+    if (dust.Count() == 0) return;
+    randomDust = engine::Random::Range(0, dust.Count());
+    if (!overlap(brushColl, mouthColl)) {
+        show(frontBrush, true);
+        show(backBrush, false);
+        halt(brushParticles);
+        stop("Brush");
+        return;
+    }
+    burst(bubbles);
+    show(frontBrush, false);
+    show(backBrush, true);
+
+    Obj spot = dust[randomDust];
+    if (!overlap(brushColl, spot)) return;
+    if (brushParticles && !brushParticles->isPlaying()) {
+        brushParticles->Play();
+        play("Brush");
+    }
+    auto sprite = spot->GetComponent<engine::SpriteRenderer>();
+    float alpha = sprite ? sprite->color.a - kDustStep : 0.0f;
+    if (alpha <= kCleanAlpha) alpha = 0.0f;
+    if (sprite) sprite->color = engine::Color{1, 1, 1, alpha};
+    if (alpha > 0.0f) {
+        if (filling)
+            if (auto image = filling->GetComponent<engine::Image>()) image->SetFillAmount(image->fillAmount() + kFillStep);
+        return;
+    }
+
+    show(pasteCream, false);
+    dust.RemoveAt(randomDust);
+    show(endParticles, false);
+    if (dust.Count() > 0) return;
+
+    DragObject = {};
+    halt(bubbles);
+    stop("Brush");
+    burst(par1);
+    play("Task Complete");
+    show(endParticles, true);
+    show(upperIndi, false);
+    brush->transform().SetPosition(my_pos);
+    setCollider(brush, false);
+    show(frontBrush, true);
+    show(backBrush, false);
+    engine::DOMove(brush->transform(), kBrushGone, 1.0f).OnComplete([this] {
+        engine::DOMove(grid->transform(), kGridIn, 1.0f);
+    });
+    if (auto anim = brush->GetComponent<engine::Animator>()) engine::Destroy(*anim);
+    fadeIn(plierGrid, 1.0f, 1.0f);
+    setCollider(plierGrid, true);
+    setAnimator(plierGrid, true);
+    show(bar, false);
+}
+
+// ---- plier -------------------------------------------------------------------------
+
+void LionManager::PlierHeld() {
+    if (damagedTeeths.Count() == 0) return;
+    randomTeeth = engine::Random::Range(0, damagedTeeths.Count());
+    Obj tooth = damagedTeeths[randomTeeth];
+    if (overlap(plierColl, tooth) && tooth->name == "damage teeth 1") PullTooth(tooth);
+}
+
+void LionManager::PullTooth(Obj tooth) {
+    DragObject = {};
+    show(upperIndi, false);
+    setAnimator(tooth, false);
+
+    engine::Transform& p = plier->transform();
+    engine::Transform* jaw0 = childOf(plier, 0);
+    engine::Transform* jaw1 = childOf(plier, 1);
+
+    // All input waits until the tooth has been thrown away.
+    SettingHandler::isDrag = true;
+    auto s = engine::DOTween::Sequence();
+    s.Append(engine::DOMove(p, kPlierPull, 1.0f)).Join(engine::DORotate(p, 180.0f, 0.8f));
+    s.AppendCallback([jaw1] {
+        if (jaw1)
+            if (auto sprite = jaw1->gameObject().GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = kJawOrder;
+    });
+    if (jaw0) s.Append(engine::DOLocalRotate(*jaw0, -5.0f, 0.8f));
+    else s.AppendInterval(0.8f);
+    if (jaw1) s.Append(engine::DOLocalRotate(*jaw1, 10.0f, 0.8f));
+    else s.AppendInterval(0.8f);
+    s.AppendCallback([this, tooth] {
+        if (!tooth) return;
+        tooth->transform().SetParent(plier->transform(), true);
+        engine::DOScale(tooth->transform(), Vector3{0.8f, 0.8f, 0.0f}, 1.0f);
+        play("Tooth Off");
+    });
+    s.Append(engine::DORotate(p, 185.0f, 0.8f));
+    s.AppendInterval(0.2f);  // the tooth's 1 s scale runs on past the 0.8 s turn
+    s.AppendCallback([this] {
+        if (!face) return;
+        engine::Transform& f = face->transform();
+        auto rock = engine::DOTween::Sequence();
+        rock.Append(engine::DORotate(f, 2.0f, 0.2f))
+            .Append(engine::DORotate(f, -3.0f, 0.3f))
+            .AppendCallback([] { play("Tooth Off"); })
+            .Append(engine::DORotate(f, -2.0f, 0.2f))
+            .Append(engine::DORotate(f, 3.0f, 0.8f))
+            .Append(engine::DORotate(f, 0.0f, 0.2f));
+    });
+    s.Append(engine::DORotate(p, 175.0f, 0.8f));
+    s.Append(engine::DORotate(p, 185.0f, 0.8f));
+    s.Append(engine::DORotate(p, 175.0f, 0.8f));
+    s.AppendCallback([this, tooth] {
+        play("Tooth pulling");
+        if (!tooth) return;
+        engine::Transform& t = tooth->transform();
+        if (face) t.SetParent(face->transform(), true);
+        setCollider(plier, false);
+        setCollider(tooth, false);
+        setAnimator(tooth, false);
+        engine::DOScale(t, 0.4f, 0.5f).SetDelay(0.3f);
+        engine::DOLocalRotate(t, 360.0f, 0.8f, engine::RotateMode::FastBeyond360).SetEase(engine::Ease::Linear);
+        engine::DOLocalJump(t, kToothThrow, 4.0f, 1, 1.0f).SetEase(engine::Ease::Linear).OnComplete([this, tooth] {
+            ToothThrown(tooth);
+        });
+    });
+}
+
+void LionManager::ToothThrown(Obj tooth) {
+    if (auto jaw1 = childOf(plier, 1))
+        if (auto sprite = jaw1->gameObject().GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = kJawOrder;
+    engine::DORotate(plier->transform(), 0.0f, 0.8f);
+    if (tooth) {
+        show(tooth, false);
+        setCollider(tooth, false);
+        damagedTeeths.Remove(tooth);
+    }
+    setCollider(plier, true);
+    setAnimator(plier, true);
+    plier->transform().SetPosition(my_pos);
+
+    SettingHandler::isDrag = false;
+    show(endParticles, false);
+    if (damagedTeeths.Count() > 0) return;
+
+    show(endParticles, true);
+    play("Task Complete");
+    engine::DOMove(plier->transform(), kPlierGone, 1.0f).OnComplete([this] {
+        setCollider(mouthColl, false);
+        engine::DOMove(Tray->transform(), kTrayIn, 1.0f);
+        for (auto& spot : dust) setCollider(spot, false);
+        if (trayColl)
+            for (engine::Transform* child : trayColl->transform().children()) {
+                if (auto c = child->gameObject().GetComponent<engine::Collider2D>()) c->SetEnabled(true);
+            }
+    });
+}
+
+// ---- pin ---------------------------------------------------------------------------
+
+void LionManager::PinHeld() {
+    if (greenDirt.Count() == 0) return;
+    randomGerms = engine::Random::Range(0, greenDirt.Count());
+    Obj germ = greenDirt[randomGerms];
+    if (overlap(pinColl, germ)) ScrapeGerm(germ);
+}
+
+void LionManager::ScrapeGerm(Obj germ) {
+    setOrder(pin, kPinScrapeOrder);
+    setAnimator(pin, false);
+    DragObject = {};
+    SettingHandler::isDrag = true;
+
+    play("Pin");
+    Vector3 at = germ->transform().position();
+    pin->transform().SetPosition({at.x, at.y, 1.0f});
+    engine::Transform& p = pin->transform();
+    auto s = engine::DOTween::Sequence();
+    s.Append(engine::DORotate(p, 7.0f, 0.8f))
+        .Append(engine::DORotate(p, -7.0f, 0.8f))
+        .Append(engine::DORotate(p, 7.0f, 0.8f))
+        .Append(engine::DORotate(p, -7.0f, 0.8f));
+    s.AppendCallback([this, germ] {
+        SettingHandler::isDrag = false;
+        if (!germ) return;
+        setCollider(germ, false);
+        Vector3 g = germ->transform().position();
+        engine::DOMove(germ->transform(), {g.x, g.y - 2.0f, 0.0f}, 1.0f).OnComplete([this, germ] { GermScraped(germ); });
+    });
+}
+
+void LionManager::GermScraped(Obj germ) {
+    fadeIn(germ, 0.0f, 0.8f);
+    greenDirt.Remove(germ);
+    pin->transform().SetPosition(my_pos);
+    setAnimator(pin, true);
+    // The pin stays the held tool: with the button still down it follows the
+    // finger again, and a press anywhere picks it back up.
+    DragObject = pin;
+    show(endParticles, false);
+    if (greenDirt.Count() > 0) return;
+
+    burst(par1);
+    play("Task Complete");
+    DragObject = {};
+    setCollider(pin, false);
+    engine::DOMove(pin->transform(), kPinGone, 1.0f).OnComplete([this] {
+        setCollider(openMouthBtn, true);
+        show(indiMouth, true);
+    });
+}
+
+// ---- mouth interior and the end --------------------------------------------------
+
+void LionManager::MouthInteriorPressed() {
+    if (SettingHandler::isDrag) return;
+    burst(par1);
+    play("Task Complete");
+    play("Click");
+    show(mouthInterior, true);
+    setCollider(openMouthBtn, false);
+    show(indiMouth, false);
+}
+
+void LionManager::MouthInteriorGerms(int index) {
+    if (SettingHandler::isDrag) return;
+    play("Click");
+    burst(par2);
+    ++interiorgermsCount;
+
+    if (index >= 0 && index < interiorGerms.Count() && interiorGerms[index]) {
+        Obj germ = interiorGerms[index];
+        engine::Transform& t = germ->transform();
+        auto shake = engine::DOTween::Sequence();
+        shake.Append(engine::DORotate(t, 10.0f, 0.1f))
+            .Append(engine::DORotate(t, -10.0f, 0.1f))
+            .Append(engine::DORotate(t, 10.0f, 0.1f))
+            .Append(engine::DORotate(t, -10.0f, 0.1f))
+            .Append(engine::DORotate(t, 10.0f, 0.1f));
+        Vector3 g = t.position();
+        engine::DOMove(t, {g.x, g.y - 2.0f, 0.0f}, 1.0f);
+        engine::DOScale(t, 0.5f, 1.0f);
+        fadeIn(germ, 0.0f, 1.5f);
+        setCollider(germ, false);
+        setAnimator(germ, false);
+    }
+
+    if (interiorgermsCount != kInteriorGermsNeeded) return;
+    burst(par1);
+    play("Task Complete");
+    show(mouthInterior, false);
+    show(openMouth, false);
+    show(teeth, false);
+    if (CoinCollectionSystem::instance) CoinCollectionSystem::instance->ShowOnDisplay(GameManager::coinAmount, true);
+    GameManager::coinAmount = 0;
+    Invoke("Next", 5.0f);
+}
+
+void LionManager::Next() {
+    burst(par1);
+    play("Task Complete");
+    show(nextBtn, true);
+    show(setBtn, false);
+}
+
+void LionManager::NextBtnPressed() {
+    if (SettingHandler::isDrag) return;
+    AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::LevelCompleted,
+                                " Lion Scene Completed ");
+    play("Next");
+    LoadingScene::sceneInd = kReportCheck;
+    engine::SceneManager::LoadScene(kLoadingScene);
+}
+
+}  // namespace game
