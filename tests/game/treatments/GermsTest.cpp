@@ -164,9 +164,13 @@ TEST_F(GermsTest, OverThePatientTheSprayRunsAndOnlyThePickedGermFades) {
     }
     EXPECT_EQ(picked, fadedFrames);
     EXPECT_GT(picked, 0);
-    EXPECT_LT(picked, 41) << "a new random germ every frame";
-    for (int i = 0; i < manager()->weldingPoints.Count(); ++i)
-        if (i != 1) EXPECT_FLOAT_EQ(alphaOf(manager()->weldingPoints[i]), 1.0f) << "germ " << i << " is not under the nozzle";
+    int distinct = 0;
+    for (int n : seen) distinct += n > 0;
+    EXPECT_GT(distinct, 1) << "a new random germ every frame";
+    for (int i = 0; i < manager()->weldingPoints.Count(); ++i) {
+        if (i == 1) continue;
+        EXPECT_FLOAT_EQ(alphaOf(manager()->weldingPoints[i]), 1.0f) << "germ " << i << " is not under the nozzle";
+    }
 }
 
 TEST_F(GermsTest, WithOneGermLeftItFadesEveryFrameAndIsGoneAfterTwentySprays) {
