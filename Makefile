@@ -3,10 +3,11 @@
 #   make test                 build and run every test
 #   make bench                build and run the benchmarks (ARGS='--benchmark_filter=TweenStep')
 #   make asan-test            the whole test suite under address + undefined-behaviour sanitizers
+#   make fuzz                 clang + libFuzzer: 10^7 executions of each fuzz target (ARGS='--time 60', '--runs 1000000', '--jobs 4')
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: bootstrap build play test bench asan-test clean
+.PHONY: bootstrap build play test bench asan-test fuzz clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -32,6 +33,11 @@ asan-test: bootstrap
 	@cmake --build --preset asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --preset asan -j $(JOBS)
+
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target SceneLoaderFuzz ScriptParseFuzz BuildTableFuzz
+	@fuzz/run $(ARGS)
 
 clean:
 	rm -rf build

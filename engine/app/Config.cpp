@@ -26,7 +26,10 @@ bool Config::Load(const std::string& path, std::string& error) {
     }
     std::vector<std::string> layers;
     std::map<std::string, std::string, std::less<>> urls, settings;
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named references, not a structured binding: the lambda below captures them.
+        const std::string& key = item.key();
+        auto& value = item.value();
         auto strings = [&](const char* what, auto&& put) {
             for (auto& [k, v] : value.items()) {
                 if (!v.is_string()) {

@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+// Component::GetComponent<T> is defined there; a behaviour calling it must
+// see the definition, not rely on another file instantiating it.
+#include "engine/core/GameObject.h"
 
 namespace engine {
 

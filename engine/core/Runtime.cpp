@@ -478,8 +478,10 @@ std::vector<std::pair<Runtime::FramePhase, Runtime::FrameHook>>& frameHooks() {
 void Runtime::AddFrameHook(FramePhase phase, FrameHook hook) { frameHooks().emplace_back(phase, hook); }
 
 void Runtime::runHooks(FramePhase phase) {
-    for (auto& [p, hook] : frameHooks())
-        if (p == phase) Guarded(nullptr, "frame hook", [&] { hook(*this); });
+    for (auto& entry : frameHooks()) {
+        FrameHook& hook = entry.second;  // captured below, so not a structured binding
+        if (entry.first == phase) Guarded(nullptr, "frame hook", [&] { hook(*this); });
+    }
 }
 
 // The behaviour list as it stands, in a buffer reused every phase so that a

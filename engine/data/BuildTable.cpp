@@ -76,7 +76,10 @@ std::optional<BuildTable> BuildTable::Load(const std::string& path, std::string_
         if (auto n = e.find("name"); n != e.end() && n->is_string()) at += " (\"" + n->get<std::string>() + "\")";
         Entry entry;
         bool hasIndex = false;
-        for (auto& [key, value] : e.items()) {
+        for (auto& item : e.items()) {
+            // Named references, not a structured binding: the lambda below captures them.
+            const std::string& key = item.key();
+            auto& value = item.value();
             auto bad = [&](const char* expected) {
                 error = at + ", " + key + ": expected " + expected + ", got " + shown(value);
             };

@@ -6,6 +6,7 @@
 // before the first object exists.
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "engine/core/HandlerBinding.h"
 #include "engine/core/Math.h"
@@ -39,7 +40,8 @@ public:
         std::string handler;
         HandlerArg arg;
         std::vector<Value> items;  // List
-        std::vector<std::pair<const StructFieldInfo*, Value>> members;  // Struct: the fields given
+        struct Member;
+        std::vector<Member> members;  // Struct: the fields given
     };
 
     struct Field {
@@ -74,6 +76,14 @@ public:
     // Creates every object in rt inside one build scope, so that every field
     // is set before the first Awake. Returns the top objects, in order.
     std::vector<Ref<GameObject>> Build(Runtime& rt) const;
+};
+
+// A named type rather than a std::pair: a pair holding Value cannot be
+// instantiated while Value is still incomplete.
+struct ScenePlan::Value::Member {
+    Member(const StructFieldInfo* f, Value v) : field(f), value(std::move(v)) {}
+    const StructFieldInfo* field;
+    Value value;
 };
 
 }  // namespace engine

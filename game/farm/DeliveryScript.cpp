@@ -1,0 +1,296 @@
+#include "game/farm/DeliveryScript.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Services.h"
+#include "engine/services/VirtualInput.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+namespace game {
+
+TV_REGISTER(DeliveryScript)
+
+namespace {
+
+engine::Vector3 moveTowards(engine::Vector3 from, engine::Vector3 to, float maxDelta) {
+    engine::Vector3 d = to - from;
+    float len = d.magnitude();
+    if (len <= maxDelta || len == 0) return to;
+    return from + d * (maxDelta / len);
+}
+
+bool overlaps(const engine::Ref<engine::GameObject>& a, const engine::Ref<engine::GameObject>& b) {
+    if (!a || !b) return false;
+    auto ca = a->GetComponent<engine::Collider2D>();
+    auto cb = b->GetComponent<engine::Collider2D>();
+    if (!ca || !cb) return false;
+    auto ba = ca->bounds(), bb = cb->bounds();
+    return ba.Intersects(bb);
+}
+
+// Any finger (or the mouse) on the shown, interactable on-screen button.
+bool held(const engine::Ref<engine::GameObject>& go) {
+    if (!go || !go->activeInHierarchy()) return false;
+    auto b = go->GetComponent<engine::Button>();
+    auto rect = go->GetComponent<engine::RectTransform>();
+    if (!b || !rect || !b->IsInteractable()) return false;
+    if (engine::Input::GetMouseButton(0) &&
+        rect->ContainsScreenPoint({engine::Input::mousePosition().x, engine::Input::mousePosition().y}))
+        return true;
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        engine::Touch t = engine::Input::GetTouch(i);
+        if (t.phase != engine::TouchPhase::Ended && rect->ContainsScreenPoint(t.position)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void DeliveryScript::Reflect(engine::TypeBuilder<DeliveryScript>& t) {
+    t.Field("car", &DeliveryScript::car)
+        .Field("cminY", &DeliveryScript::cminY)
+        .Field("cmaxY", &DeliveryScript::cmaxY)
+        .Field("moveSpeed", &DeliveryScript::moveSpeed)
+        .Field("speed", &DeliveryScript::speed)
+        .Field("maxX", &DeliveryScript::maxX)
+        .Field("raceButton", &DeliveryScript::raceButton)
+        .Field("upButton", &DeliveryScript::upButton)
+        .Field("downButton", &DeliveryScript::downButton)
+        .Field("cars", &DeliveryScript::cars)
+        .Field("minX", &DeliveryScript::minX)
+        .Field("minY", &DeliveryScript::minY)
+        .Field("maxY", &DeliveryScript::maxY)
+        .Field("minDelayTime", &DeliveryScript::minDelayTime)
+        .Field("maxDelayTime", &DeliveryScript::maxDelayTime)
+        .Field("carSpeed", &DeliveryScript::carSpeed)
+        .Field("trafficSound", &DeliveryScript::trafficSound)
+        .Field("effectPS", &DeliveryScript::effectPS)
+        .Field("endPS", &DeliveryScript::endPS)
+        .Field("stopper", &DeliveryScript::stopper)
+        .Field("button", &DeliveryScript::button)
+        .Field("replayButton", &DeliveryScript::replayButton)
+        .Field("instantiatedCars", &DeliveryScript::instantiatedCars)
+        .Field("dirY", &DeliveryScript::dirY)
+        .Field("race", &DeliveryScript::race)
+        .Field("pressed", &DeliveryScript::pressed)
+        .Field("gameStart", &DeliveryScript::gameStart)
+        .Field("instCars", &DeliveryScript::instCars)
+        .Field("rotateOnce", &DeliveryScript::rotateOnce)
+        .Field("done", &DeliveryScript::done)
+        .Handler("replayButtonPressed", &DeliveryScript::replayButtonPressed)
+        .Handler("playSound", &DeliveryScript::playSound)
+        .Handler("TaskComplete", &DeliveryScript::TaskComplete)
+        .Handler("OnClickHome", &DeliveryScript::OnClickHome);
+}
+
+void DeliveryScript::Start() {
+    engine::Camera* cam = engine::Camera::main();
+    if (cam) cam->aspect = kCameraAspect;
+    engine::Input::multiTouchEnabled = true;
+    carPosition = car->transform().position();
+    position = carPosition;
+    if (cam) cameraPosition = cam->transform().position();
+    done = false;
+    race = false;
+    instCars = true;
+    gameStart = true;
+}
+
+void DeliveryScript::OnDestroy() {
+    // The virtual controls outlive the scene; a held on-screen button must
+    // not keep driving whatever comes next.
+    auto& vi = engine::Services::virtualInput();
+    if (fedRace_) vi.ReleaseButton(engine::VirtualInput::kRace);
+    if (fedAxis_) vi.SetAxis(engine::VirtualInput::kVertical, 0);
+}
+
+void DeliveryScript::feedControls() {
+    auto& vi = engine::Services::virtualInput();
+    bool raceNow = held(raceButton);
+    if (raceNow && !fedRace_) vi.PressButton(engine::VirtualInput::kRace);
+    if (!raceNow && fedRace_) vi.ReleaseButton(engine::VirtualInput::kRace);
+    fedRace_ = raceNow;
+
+    float axis = (held(upButton) ? 1.0f : 0.0f) - (held(downButton) ? 1.0f : 0.0f);
+    if (axis != 0 || fedAxis_) vi.SetAxis(engine::VirtualInput::kVertical, axis);
+    fedAxis_ = axis != 0;
+}
+
+void DeliveryScript::Update() {
+    feedControls();
+
+    if (!done && overlaps(stopper, car)) finish();
+    if (!gameStart) return;
+
+    if (instCars) spawnTrafficCar();
+
+    auto& vi = engine::Services::virtualInput();
+    dirY = vi.GetAxis(engine::VirtualInput::kVertical);
+    bool raceHeld = vi.GetButton(engine::VirtualInput::kRace);
+    if (vi.GetButtonDown(engine::VirtualInput::kRace)) {
+        race = true;
+        pressed = true;
+    } else if (raceHeldBefore_ && !raceHeld) {
+        race = false;
+        pressed = false;
+    }
+    raceHeldBefore_ = raceHeld;
+
+    if (dirY == 0) {
+        car->transform().SetLocalEulerZ(0);
+        rotateOnce = false;
+    }
+
+    for (const auto& other : instantiatedCars) {
+        if (overlaps(other, car)) {
+            crash();
+            break;
+        }
+    }
+    if (!gameStart) return;
+
+    if (pressed) {
+        engine::Transform& ct = car->transform();
+        ct.SetPosition(moveTowards(position, {maxX, ct.position().y, 0}, speed * engine::Time::deltaTime));
+        if (engine::Camera* cam = engine::Camera::main()) {
+            engine::Transform& camT = cam->transform();
+            if (camT.position().x <= kCameraStopX)
+                camT.SetPosition({ct.position().x + kCameraLead, camT.position().y, kCameraZ});
+        }
+        position = ct.position();
+    }
+}
+
+void DeliveryScript::FixedUpdate() {
+    if (!race) return;
+    engine::Transform& ct = car->transform();
+    float step = moveSpeed * engine::Time::deltaTime;
+    if (dirY > 0) ct.SetPosition(moveTowards(position, {ct.position().x, cmaxY, 0}, step));
+    else if (dirY < 0) ct.SetPosition(moveTowards(position, {ct.position().x, cminY, 0}, step));
+    position = ct.position();
+}
+
+void DeliveryScript::LateUpdate() {
+    // Once per hold: the flag is only set by a tilt, so the frame the axis
+    // leaves 0 is the one that tilts.
+    if (rotateOnce || dirY == 0) return;
+    engine::Transform& ct = car->transform();
+    if (dirY > 0) {
+        ct.SetLocalEulerZ(ct.localEulerZ() + kTilt);
+        engine::Log::Info("dirY");
+    } else {
+        ct.SetLocalEulerZ(ct.localEulerZ() - kTilt);
+    }
+    rotateOnce = true;
+}
+
+void DeliveryScript::spawnTrafficCar() {
+    if (cars.Count() == 0) return;
+    const engine::Ref<engine::GameObject>& tmpl = cars[engine::Random::Range(0, cars.Count())];
+    float laneY = engine::Random::Range(0, 2) == 0 ? minY : maxY;
+    engine::GameObject& copy = engine::Instantiate(*tmpl, engine::Vector3{tmpl->transform().position().x, laneY, 0});
+    copy.transform().SetEulerZ(0);
+    // Templates wait hidden off the road; their copies drive.
+    copy.SetActive(true);
+    engine::Ref<engine::GameObject> ref(&copy);
+    instantiatedCars.Add(ref);
+    instCars = false;
+    engine::Tween tw = engine::DOMove(copy.transform(), {minX, laneY, 0}, carSpeed).OnComplete([this, ref] {
+        instantiatedCars.Remove(ref);
+        if (ref) engine::Destroy(ref);
+    });
+    trafficTweens_.push_back(tw);
+    StartCoroutine(nextTrafficCar());
+}
+
+engine::Routine DeliveryScript::nextTrafficCar() {
+    co_await engine::WaitForSeconds(engine::Random::Range(minDelayTime, maxDelayTime));
+    instCars = true;
+}
+
+engine::Routine DeliveryScript::showLater(engine::Ref<engine::GameObject> target, float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    if (target) target->SetActive(true);
+}
+
+void DeliveryScript::destroyTraffic() {
+    for (const auto& c : instantiatedCars)
+        if (c) engine::Destroy(c);
+    instantiatedCars.clear();
+    trafficTweens_.clear();
+}
+
+void DeliveryScript::setControlsInteractable(bool value) {
+    for (auto* go : {&raceButton, &upButton, &downButton})
+        if (*go)
+            if (auto b = (*go)->GetComponent<engine::Button>()) b->interactable = value;
+}
+
+void DeliveryScript::showControls(bool value) {
+    for (auto* go : {&raceButton, &upButton, &downButton})
+        if (*go) (*go)->SetActive(value);
+}
+
+void DeliveryScript::finish() {
+    done = true;
+    gameStart = false;
+    StopAllCoroutines();
+    for (auto& tw : trafficTweens_) tw.Pause();
+    destroyTraffic();
+    if (trafficSound) trafficSound->Stop();
+    pressed = false;
+    // A lane button held at the finish line would otherwise keep steering
+    // the parked car.
+    race = false;
+    showControls(false);
+    TaskComplete();
+    StartCoroutine(showLater(button, kButtonDelay));
+}
+
+void DeliveryScript::crash() {
+    if (trafficSound) trafficSound->Stop();
+    gameStart = false;
+    race = false;
+    pressed = false;
+    StopAllCoroutines();
+    for (auto& tw : trafficTweens_) tw.Pause();
+    setControlsInteractable(false);
+    StartCoroutine(showLater(replayButton, kReplayDelay));
+}
+
+void DeliveryScript::replayButtonPressed() {
+    replayButton->SetActive(false);
+    if (trafficSound) trafficSound->Play();
+    destroyTraffic();
+    setControlsInteractable(true);
+    car->transform().SetPosition(carPosition);
+    position = carPosition;
+    if (engine::Camera* cam = engine::Camera::main()) cam->transform().SetPosition(cameraPosition);
+    gameStart = true;
+    instCars = true;
+}
+
+void DeliveryScript::playSound() {
+    if (effectPS.Count() == 0) return;
+    if (auto& ps = effectPS[engine::Random::Range(0, effectPS.Count())]) ps->Play();
+}
+
+void DeliveryScript::TaskComplete() {
+    if (endPS) endPS->Play();
+}
+
+// Nothing of the race itself leads anywhere; the finish panel's button takes
+// the child back to the farm menu to start the chain again.
+void DeliveryScript::OnClickHome() { engine::SceneManager::LoadScene(kFarmMenu); }
+
+}  // namespace game

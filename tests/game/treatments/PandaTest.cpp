@@ -1,0 +1,393 @@
+// The dental check-up on its real scene file, for every patient: the opening,
+// the paste, the two kinds of pull, the tray's new tooth, releasing a tool,
+// the scanner and the tooth puzzle, the germs inside the mouth, the syringe
+// and the closing mouth with the hand-off to patient selection.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/frame/AudioManager.h"
+#include "game/frame/LoadingScene.h"
+#include "game/frame/SettingHandler.h"
+#include "game/menus/SelectionManager.h"
+#include "game/treatments/Drag_Teeth.h"
+#include "game/treatments/PandaManager.h"
+#include "tests/game/frame/FrameTestSupport.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector3;
+using game::PandaManager;
+using game::SettingHandler;
+
+constexpr int kPanda = 10;
+
+class PandaTest : public frametest::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        std::vector<engine::SceneEntry> table;
+        for (int i = 0; i <= kPanda; ++i) table.push_back({i, "Scene" + std::to_string(i)});
+        table[0].name = "MainMenu";
+        table[1].name = "Loading";
+        table[kPanda].name = "PandaTreatment";
+        rt->SetBuildTable(table);
+        files[kPanda] = "scenes/PandaTreatment.json";
+        engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
+        engine::PlayerPrefs::SetInt("CurrentCoinAmount", 100);
+    }
+    PandaManager& Start(int patient = 0) {
+        game::SelectionManager::selectedAnimal = patient;
+        Open(kPanda);
+        Frames(1);
+        return *engine::FindObjectOfType<PandaManager>();
+    }
+    // The head has grown, the mouth is open and the grid is in.
+    PandaManager& Opened(int patient = 0) {
+        PandaManager& m = Start(patient);
+        Seconds(3.0f + 1.2f);
+        return m;
+    }
+    static Vector3 at(const Ref<GameObject>& go) { return go->transform().position(); }
+    static bool near(Vector3 a, Vector3 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
+    static bool colliderOn(const Ref<GameObject>& go) {
+        auto c = go->GetComponent<engine::Collider2D>();
+        return c && c->enabled();
+    }
+    static bool animatorOn(const Ref<GameObject>& go) {
+        auto a = go->GetComponent<engine::Animator>();
+        return a && a->enabled();
+    }
+    static void setAnimator(const Ref<GameObject>& go, bool on) { go->GetComponent<engine::Animator>()->SetEnabled(on); }
+    static engine::Vector2 screen(Vector3 world) {
+        Vector3 s = engine::Camera::WorldToScreen(world);
+        return {s.x, s.y};
+    }
+    void Press(Vector3 world) {
+        engine::Input::InjectPointerDown(screen(world));
+        Frames(1);
+    }
+    void MoveTo(Vector3 world, int frames = 1) {
+        engine::Input::InjectPointerMove(screen(world));
+        Frames(frames);
+    }
+    void Release(Vector3 world) {
+        engine::Input::InjectPointerUp(screen(world));
+        Frames(1);
+    }
+    // Picks the tool up at its centre and moves the pointer so that its tip
+    // lies on target (the grab offset is kept).
+    void HoldTipOn(const Ref<GameObject>& tool, const Ref<GameObject>& tip, Vector3 target, int frames = 1) {
+        Vector3 from = tool->GetComponent<engine::Collider2D>()->bounds().center;
+        Press(from);
+        Vector3 d = target - at(tip);
+        MoveTo({from.x + d.x, from.y + d.y, 0}, frames);
+    }
+    // The plier on screen with only `name` left to pull.
+    Ref<GameObject> PlierOn(PandaManager& m, const std::string& name) {
+        m.Plier();
+        Seconds(1.2f);
+        Ref<GameObject> tooth;
+        for (auto& t : m.damagedTeeths)
+            if (t->name == name) tooth = t;
+        m.damagedTeeths = {tooth};
+        return tooth;
+    }
+    // Inside the mouth with four germs tapped: the syringe has come.
+    PandaManager& SyringeIn() {
+        PandaManager& m = Opened(3);
+        m.MouthInteriorPressed();
+        for (int i = 0; i < 4; ++i) m.MouthInteriorGerms(i);
+        Seconds(1.2f);
+        return m;
+    }
+    static Ref<GameObject> child(const Ref<GameObject>& go, int i) { return &go->transform().GetChild(i).gameObject(); }
+};
+
+TEST_F(PandaTest, ShowsThePickedPatientAndNamesItInEveryReport) {
+    const char* names[] = {"Lion", "Monkey", "Elephant", "Hippo", "Dog"};
+    for (int patient = 0; patient < 5; ++patient) {
+        SCOPED_TRACE(names[patient]);
+        PandaManager& m = Start(patient);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(m.Animals[i]->activeSelf(), i == patient);
+        EXPECT_EQ(m.patientName(), names[patient]);
+        EXPECT_TRUE(reported("GamePlayStartWithLevel", std::string("Game Play Started ") + names[patient]));
+        Seconds(3.0f + 1.2f);
+        Ref<GameObject> head = m.head();
+        EXPECT_NEAR(head->transform().localScale().x, 1.0f, 1e-3f);
+        EXPECT_TRUE(m.openMouth->activeSelf());
+        EXPECT_TRUE(m.openMouth->transform().parent() == &head->transform());
+        EXPECT_EQ(head->transform().GetChild(0).gameObject().name, "Eyes");  // the body moved out
+        EXPECT_TRUE(near(at(m.grid), {-7.62f, 0, 0}));
+        EXPECT_TRUE(colliderOn(m.gridBrush));
+        EXPECT_FALSE(colliderOn(m.plierGrid));
+        m.randomCracks = 0;
+        m.TeethPuzzleScene();
+        m.MouthInteriorPressed();
+        EXPECT_TRUE(reported("GamePlayStartWithLevel", std::string("Puzzle  Started ") + names[patient]));
+        EXPECT_TRUE(reported("GamePlayStartWithLevel", std::string("Mouth Interior Started ") + names[patient]));
+    }
+}
+
+TEST_F(PandaTest, ThePastePlaysTaskCompleteAtTheBrushAndAsItLeaves) {
+    PandaManager& m = Opened();
+    m.Brush();
+    Seconds(2.2f);
+    EXPECT_TRUE(near(at(m.paste), {-6.62f, -1.94f, 0}));
+    HoldTipOn(m.paste, m.pasteColl, at(m.brushColl));
+    EXPECT_FALSE(m.DragObject);
+    EXPECT_TRUE(playing("Task Complete"));
+    game::AudioManager::instance->Stop("Task Complete");
+    Release(at(m.paste));
+    Seconds(3.9f);
+    EXPECT_FALSE(playing("Task Complete"));
+    EXPECT_FALSE(colliderOn(m.brush));
+    Seconds(0.3f);  // the 3 s squeeze has ended
+    EXPECT_TRUE(playing("Task Complete"));
+    EXPECT_TRUE(colliderOn(m.brush));
+    EXPECT_TRUE(colliderOn(m.mouthColl));
+}
+
+TEST_F(PandaTest, ReleasingAnyToolWakesTheToolAnimatorsAndResetsThePin) {
+    PandaManager& m = Opened();
+    m.Brush();
+    Seconds(2.2f);
+    std::vector<Ref<GameObject>> tools{m.paste, m.plier, m.pin, m.scanner, m.injection};
+    for (auto& tool : tools) setAnimator(tool, false);
+    m.pin->GetComponent<engine::SpriteRenderer>()->sortingOrder = 15;
+
+    Press(at(m.paste));
+    ASSERT_TRUE(m.DragObject == m.paste);
+    Release(at(m.paste));
+    for (auto& tool : tools) EXPECT_TRUE(animatorOn(tool)) << tool->name;
+    EXPECT_FALSE(animatorOn(m.brush));  // only a released brush wakes its own
+    EXPECT_EQ(m.pin->GetComponent<engine::SpriteRenderer>()->sortingOrder, 12);
+    EXPECT_FALSE(m.DragObject);
+}
+
+TEST_F(PandaTest, AStraightPullLocksInputOnlyOnceThePlierHasArrived) {
+    PandaManager& m = Opened();
+    Ref<GameObject> tooth = PlierOn(m, "damage teeth 2");
+    HoldTipOn(m.plier, m.plierColl, at(tooth));
+    Frames(3);
+    ASSERT_FALSE(m.DragObject);
+    EXPECT_FALSE(SettingHandler::isDrag);
+    Release(at(m.plier));
+    // A press during the move is still seen: it takes the plier again.
+    Vector3 home = m.my_pos;
+    Press(at(m.plier));
+    EXPECT_FALSE(near(m.my_pos, home));
+    Release(at(m.plier));
+    Seconds(1.0f);
+    EXPECT_TRUE(SettingHandler::isDrag);
+    EXPECT_TRUE(near(at(m.plier), {-1.257f, -2.376f, 0}));
+
+    Seconds(8.0f);
+    EXPECT_FALSE(SettingHandler::isDrag);
+    EXPECT_FALSE(tooth->activeSelf());
+    EXPECT_EQ(m.damagedTeeths.Count(), 0);
+    // Home again, still tilted.
+    // (the head was still rocking back when the plier reached -7°)
+    EXPECT_NEAR(m.plier->transform().eulerZ(), -7.0f, 0.5f);
+}
+
+TEST_F(PandaTest, ATurnedOverPullLocksInputFromTheStartAndTurnsThePlierBack) {
+    PandaManager& m = Opened();
+    Ref<GameObject> tooth = PlierOn(m, "damage teeth 1");
+    Vector3 home = at(m.plier);
+    HoldTipOn(m.plier, m.plierColl, at(tooth), 3);
+    EXPECT_TRUE(SettingHandler::isDrag);
+    Release(at(m.plier));
+    Seconds(1.0f);
+    EXPECT_TRUE(near(at(m.plier), {1.601f, -1.8f, 0}));
+    EXPECT_NEAR(std::fmod(m.plier->transform().eulerZ() + 360.0f, 360.0f), 180.0f, 1e-2f);
+
+    Seconds(8.0f);
+    EXPECT_FALSE(SettingHandler::isDrag);
+    EXPECT_FALSE(tooth->activeSelf());
+    EXPECT_NEAR(m.plier->transform().eulerZ(), 0.0f, 1e-2f);
+    // The last tooth is out: the plier leaves and the tray comes in.
+    EXPECT_GT(at(m.plier).x, 10.0f);
+    EXPECT_TRUE(near(at(m.Tray), {-6.16f, 0, 0}));
+    EXPECT_TRUE(colliderOn(child(m.trayColl, 0)));
+    (void)home;
+}
+
+TEST_F(PandaTest, ANewToothFromTheTraySendsTheTrayAwayAndOpensThePin) {
+    PandaManager& m = Opened();
+    m.Tray->transform().SetPosition({-6.16f, 0, 0});
+    Ref<GameObject> tooth = child(m.trayColl, 0);
+    tooth->GetComponent<engine::Collider2D>()->SetEnabled(true);
+    Frames(1);
+    Press(at(tooth));
+    Ref<GameObject> socket = tooth->GetComponent<game::Drag_Items>()->myMainObj;
+    MoveTo(at(socket), 10);
+    Release(at(socket));
+    EXPECT_TRUE(tooth->transform().parent() == &socket->transform());
+    Seconds(2.2f);
+    EXPECT_TRUE(near(at(m.Tray), {-16.0f, 0, 0}));
+    EXPECT_TRUE(colliderOn(m.pinGrid));
+    EXPECT_TRUE(animatorOn(m.pinGrid));
+    EXPECT_NEAR(m.pinGrid->GetComponent<engine::SpriteRenderer>()->color.a, 1.0f, 1e-3f);
+    EXPECT_TRUE(near(at(m.grid), {-7.62f, 0, 0}));
+}
+
+TEST_F(PandaTest, TheScannerPassesOverSoundTeethAndOpensThePuzzleOfItsCrack) {
+    PandaManager& m = Opened();
+    m.scanner->transform().SetPosition({6.52f, -2.59f, 0});
+    Frames(1);
+    // Only the sound tooth and the second crack are left in the list.
+    Ref<GameObject> sound = m.cracks[1];
+    ASSERT_EQ(sound->name, "Sound Tooth");
+    HoldTipOn(m.scanner, m.scannerColl, at(sound), 20);
+    EXPECT_TRUE(m.DragObject == m.scanner);
+    EXPECT_FALSE(child(sound, 0)->activeSelf());
+
+    Ref<GameObject> crack = m.cracks[2];
+    Vector3 d = at(crack) - at(m.scannerColl);
+    MoveTo(at(m.scanner) + Vector3{d.x, d.y, 0}, 30);
+    EXPECT_FALSE(m.DragObject);
+    EXPECT_EQ(m.randomCracks, 2);
+    Release(at(crack));
+    Seconds(0.3f);
+    EXPECT_TRUE(child(crack, 0)->activeSelf());
+    EXPECT_FALSE(colliderOn(m.scanner));
+    Seconds(3.0f);
+    EXPECT_TRUE(m.teethPuzzle[2]->activeSelf());
+    EXPECT_FALSE(m.teethPuzzle[0]->activeSelf());
+}
+
+TEST_F(PandaTest, SolvingTheToothPuzzleHidesItAndWakesTheMouthButton) {
+    PandaManager& m = Opened();
+    m.randomCracks = 0;
+    m.TeethPuzzleScene();
+    Frames(1);
+    Ref<GameObject> puzzle = m.teethPuzzle[0];
+    auto pieces = puzzle->GetComponentsInChildren<game::Drag_Teeth>();
+    ASSERT_EQ(pieces.size(), 2u);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        Ref<GameObject> piece = &pieces[i]->gameObject();
+        Ref<GameObject> socket = pieces[i]->myMainObj;
+        EXPECT_EQ(pieces[i]->itemType, game::ItemType::puzzleTeeth);
+        EXPECT_NEAR(piece->transform().localScale().x, 0.4f, 1e-3f);
+        Press(at(piece));
+        Frames(15);
+        EXPECT_NEAR(piece->transform().localScale().x, 0.7f, 1e-3f);  // grows while held
+        MoveTo(at(socket), 10);
+        Release(at(socket));
+        EXPECT_TRUE(piece->transform().parent() == &socket->transform());
+        EXPECT_EQ(puzzle->activeSelf(), true);
+    }
+    EXPECT_FALSE(colliderOn(m.openMouthBtn));
+    Seconds(1.1f);
+    EXPECT_FALSE(puzzle->activeSelf());
+    EXPECT_TRUE(colliderOn(m.openMouthBtn));
+    EXPECT_TRUE(m.indiMouth->activeSelf());
+}
+
+TEST_F(PandaTest, TheSyringeComesOnceAtTheFourthGermAndLaterGermsStillFade) {
+    PandaManager& m = Opened();
+    ASSERT_GT(m.interiorGerms.Count(), 4);
+    m.MouthInteriorPressed();
+    EXPECT_TRUE(m.mouthInterior->activeSelf());
+    for (int i = 0; i < 3; ++i) m.MouthInteriorGerms(i);
+    Seconds(1.2f);
+    EXPECT_GT(at(m.injection).x, 10.0f);
+    m.MouthInteriorGerms(3);
+    Seconds(1.2f);
+    EXPECT_TRUE(near(at(m.injection), {5.59f, -2.26f, 0}));
+    m.injection->transform().SetPosition({7, 0, 0});
+    for (int i = 4; i < m.interiorGerms.Count(); ++i) m.MouthInteriorGerms(i);
+    Seconds(1.6f);
+    EXPECT_TRUE(near(at(m.injection), {7, 0, 0}));
+    EXPECT_EQ(m.interiorgermsCount, m.interiorGerms.Count());
+    for (auto& germ : m.interiorGerms) {
+        EXPECT_FALSE(colliderOn(germ));
+        EXPECT_NEAR(germ->GetComponent<engine::SpriteRenderer>()->color.a, 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(PandaTest, TheSyringeStaysHeldBetweenSoresAndLetsGoAfterTheLast) {
+    PandaManager& m = SyringeIn();
+    const int sores = m.pimples.Count();
+    ASSERT_GE(sores, 2);
+    Ref<GameObject> plunger = child(m.injection, 1);
+    const auto all = m.pimples;
+    for (int n = 0; n < sores; ++n) {
+        Ref<GameObject> sore = all[n];
+        // Held over this sore until the pick of the frame lands on it.
+        HoldTipOn(m.injection, m.injecColl, at(sore), 30);
+        ASSERT_FALSE(m.DragObject);
+        EXPECT_EQ(m.pimples[m.randomPimples], sore);
+        EXPECT_TRUE(near(at(m.injection), at(sore)));
+        EXPECT_FALSE(colliderOn(m.injection));
+        EXPECT_TRUE(colliderOn(plunger));
+        EXPECT_TRUE(m.arrowIndi->activeSelf());
+        Release(at(sore));
+        // Sitting on the sore, the syringe can't be picked up.
+        Press(at(m.injection) + Vector3{1.1f, 0.9f, 0});
+        EXPECT_FALSE(m.DragObject);
+        Release(at(m.injection));
+
+        m.InjectionPressed();
+        EXPECT_FALSE(colliderOn(plunger));
+        Seconds(1.0f);
+        EXPECT_NEAR(sore->transform().localScale().x, 0.0f, 1e-3f);
+        EXPECT_NEAR(m.InjecLiquid->transform().localScale().x, 1.0f, 1e-3f);
+        Seconds(1.0f + 1.0f + 1.6f);
+        EXPECT_EQ(m.pimples.Count(), sores - n - 1);
+        if (n + 1 == sores) break;
+        EXPECT_TRUE(near(at(m.injection), {6.26f, -2.24f, 0}));
+        EXPECT_TRUE(m.DragObject == m.injection);
+        // The next press anywhere moves it with the pointer, until the release puts it home.
+        Press({0, 0, 0});
+        MoveTo({1, 1, 0});
+        EXPECT_FALSE(near(at(m.injection), {6.26f, -2.24f, 0}));
+        Release({1, 1, 0});
+        EXPECT_TRUE(near(at(m.injection), {5.59f, -2.26f, 0}));  // where it was first picked up
+    }
+    // After the last sore the syringe no longer follows a press.
+    EXPECT_FALSE(m.DragObject);
+    Seconds(1.1f);
+    EXPECT_FALSE(m.mouthInterior->activeSelf());
+    EXPECT_FALSE(m.openMouth->activeSelf());
+    EXPECT_TRUE(reported("GamePlayStartWithLevel", "Mouth Interior Completed Hippo"));
+    Press({0, 0, 0});
+    MoveTo({1, 1, 0});
+    EXPECT_GT(at(m.injection).x, 15.0f);
+    Release({1, 1, 0});
+}
+
+TEST_F(PandaTest, TheMouthClosesAndNextLeadsBackToPatientSelection) {
+    PandaManager& m = Opened(1);
+    Ref<GameObject> head = m.head();
+    Ref<GameObject> closed = child(head, 3);
+    EXPECT_FALSE(closed->activeSelf());
+    m.OpenMouthClose();
+    Seconds(2.1f);
+    EXPECT_TRUE(closed->activeSelf());
+    EXPECT_NEAR(closed->GetComponent<engine::SpriteRenderer>()->color.a, 1.0f, 1e-3f);
+    EXPECT_TRUE(m.nextBtn->activeSelf());
+    EXPECT_FALSE(m.setBtn->activeSelf());
+
+    SettingHandler::isDrag = true;
+    m.NextBtnPressed();
+    EXPECT_FALSE(reported("GamePlayStartWithLevel", "Game Play Completed Monkey"));
+    SettingHandler::isDrag = false;
+    m.NextBtnPressed();
+    EXPECT_TRUE(reported("GamePlayStartWithLevel", "Game Play Completed Monkey"));
+    EXPECT_EQ(game::LoadingScene::sceneInd, 2);
+    Frames(2);
+    EXPECT_EQ(rt->activeSceneIndex(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,557 @@
+#include "tests/soak/Soak.h"
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+
+#include <unistd.h>
+
+#include "engine/app/Config.h"
+#include "engine/app/ScriptRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Random.h"
+#include "engine/core/RunState.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/data/BuildTable.h"
+#include "engine/data/ContentRoot.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SdlSurfaceBackend.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/Sprites.h"
+#include "engine/services/AdsSimulation.h"
+#include "engine/services/RatePopup.h"
+#include "engine/services/Services.h"
+#include "game/frame/SettingHandler.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define TINYVET_SOAK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#define TINYVET_SOAK_SANITIZED 1
+#endif
+#endif
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace soak {
+namespace {
+
+constexpr const char* kCoinKey = "CurrentCoinAmount";
+constexpr int kLockLimitFrames = 30 * 60;  // 30 s of frames of 1/60 s
+constexpr int kPanelCheckEvery = 10;       // frames between panel looks while the lock is held
+constexpr int kScreenW = 1280, kScreenH = 720;
+
+// Where the soak is, kept ready for a crash: a sanitizer's death callback or
+// a fatal signal writes it out before the process dies.
+char g_where[512] = "soak: not started\n";
+
+void writeWhere() {
+    ssize_t ignored = ::write(2, g_where, std::strlen(g_where));
+    (void)ignored;
+}
+
+extern "C" void onFatalSignal(int sig) {
+    writeWhere();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void installCrashReport() {
+#ifdef TINYVET_SOAK_SANITIZED
+    __sanitizer_set_death_callback(&writeWhere);
+#endif
+    std::signal(SIGSEGV, &onFatalSignal);
+    std::signal(SIGABRT, &onFatalSignal);
+    std::signal(SIGFPE, &onFatalSignal);
+    std::signal(SIGBUS, &onFatalSignal);
+}
+
+// splitmix64: a block's seed from the run's seed and the block number, so
+// that any block can be replayed alone.
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool panelName(const std::string& name) {
+    std::string l = lower(name);
+    return l.find("panel") != std::string::npos || l.find("popup") != std::string::npos ||
+           l.find("popbg") != std::string::npos;
+}
+
+GameObject* objectOf(Object* o) {
+    if (!o) return nullptr;
+    if (auto* g = dynamic_cast<GameObject*>(o)) return g;
+    if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
+    return nullptr;
+}
+
+// The soak's own draws: plain arithmetic on mt19937, apart from the game's.
+class Dice {
+public:
+    explicit Dice(std::uint64_t seed) : g_(static_cast<std::uint32_t>(seed ^ (seed >> 32))) {}
+    int below(int n) { return n <= 1 ? 0 : static_cast<int>(g_() % static_cast<std::uint32_t>(n)); }
+    int between(int a, int b) { return a + below(b - a + 1); }  // both ends
+    float unit() { return static_cast<float>(g_() >> 8) / static_cast<float>(1u << 24); }
+    bool chance(float p) { return unit() < p; }
+
+private:
+    std::mt19937 g_;
+};
+
+struct World {
+    ContentRoot content;
+    std::vector<SceneRef> scenes;
+    std::vector<std::string> urls;
+    std::unique_ptr<SdlSurfaceBackend> backend;
+};
+
+class Block {
+public:
+    Block(World& w, const Options& o, long long number, const SceneRef& scene, int events, Summary& sum,
+          const std::function<void(const std::string&)>& out)
+        : w_(w), o_(o), number_(number), scene_(scene), events_(events), sum_(sum), out_(out),
+          dice_(mix(mix(o.seed) ^ static_cast<std::uint64_t>(number))) {}
+
+    void Run() {
+        ResetRunState();
+        Log::ClearLines();
+        // A few blocks play offline or without ad fill, as a child's device may.
+        bool offline = dice_.chance(0.1f);
+        bool fill = !dice_.chance(0.2f);
+        Device::SetAllowedURLs(w_.urls);
+        if (offline) Device::SetInternetReachability(NetworkReachability::NotReachable);
+        if (auto* ads = Services::adsSimulation()) {
+            ads->SetFill(fill);
+            ads->SetOffline(offline);
+        }
+        Random::InitState(static_cast<std::uint32_t>(mix(o_.seed * 31ULL + static_cast<std::uint64_t>(number_))));
+        Screen::width = kScreenW;
+        Screen::height = kScreenH;
+
+        Runtime rt;
+        Renderer renderer(w_.backend.get());
+        renderer.Install(rt, false);
+        std::string error;
+        if (!SceneLoader::Install(rt, w_.content, scene_.chain, error)) {
+            fail(rt, "cannot install the " + scene_.chain + " chain: " + error);
+        } else {
+            setWhere(rt, "opening");
+            rt.LoadNow(scene_.index);
+            checkLog(rt);
+            for (event_ = 0; event_ < events_ && !failed_ && frames_ < o_.blockFrameCap; ++event_) {
+                playEvent(rt);
+                if (failed_) break;
+                checkLog(rt);
+                if (failed_) break;
+                checkCoins(rt);
+                if (Device::quitRequested()) {  // the exit pop-up's yes: the game would end here
+                    if (o_.verbose) out_("  block " + std::to_string(number_) + ": quit at event " + std::to_string(event_));
+                    ++event_;
+                    break;
+                }
+            }
+            sum_.sceneLoads += rt.sceneLoads();
+        }
+        sum_.events += event_;
+        sum_.frames += frames_;
+        ++sum_.blocks;
+        Renderer::Uninstall(rt);
+    }
+
+private:
+    // ---- events -------------------------------------------------------------
+    void playEvent(Runtime& rt) {
+        int kind = dice_.below(100);
+        if (kind < 45) tap(rt);
+        else if (kind < 70) drag(rt);
+        else if (kind < 82) hold(rt);
+        else if (kind < 88) back(rt);
+        else idle(rt);
+    }
+
+    void tap(Runtime& rt) {
+        Vector2 p = point(rt);
+        describe(rt, "tap " + text(p));
+        Input::InjectPointerDown(p);
+        frame(rt);
+        Input::InjectPointerUp(p);
+        frame(rt);
+    }
+
+    void drag(Runtime& rt) {
+        Vector2 from = point(rt), to = point(rt);
+        int n = dice_.between(3, 20);
+        describe(rt, "drag " + text(from) + " to " + text(to) + " over " + std::to_string(n) + " frames");
+        Input::InjectPointerDown(from);
+        frame(rt);
+        for (int i = 1; i <= n && !failed_; ++i) {
+            Vector2 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(n));
+            Input::InjectPointerMove(at);
+            frame(rt);
+        }
+        Input::InjectPointerUp(to);
+        frame(rt);
+    }
+
+    void hold(Runtime& rt) {
+        Vector2 p = point(rt);
+        int n = dice_.between(10, 60);
+        describe(rt, "hold " + text(p) + " for " + std::to_string(n) + " frames");
+        Input::InjectPointerDown(p);
+        for (int i = 0; i < n && !failed_; ++i) {
+            if (i % 15 == 14) {  // a child's finger is never quite still
+                p = p + Vector2{static_cast<float>(dice_.between(-6, 6)), static_cast<float>(dice_.between(-6, 6))};
+                Input::InjectPointerMove(p);
+            }
+            frame(rt);
+        }
+        Input::InjectPointerUp(p);
+        frame(rt);
+    }
+
+    void back(Runtime& rt) {
+        describe(rt, "key back");
+        Input::InjectKeyDown(KeyCode::Escape);
+        frame(rt);
+        Input::InjectKeyUp(KeyCode::Escape);
+        frame(rt);
+    }
+
+    void idle(Runtime& rt) {
+        int n = dice_.between(20, 150);
+        describe(rt, "idle " + std::to_string(n) + " frames");
+        for (int i = 0; i < n && !failed_; ++i) frame(rt);
+    }
+
+    // Mostly something the child can touch (a shown button or collider), else
+    // anywhere on the screen.
+    Vector2 point(Runtime& rt) {
+        if (dice_.chance(0.65f)) {
+            std::vector<GameObject*> touchable;
+            for (GameObject* g : rt.HierarchyOrder())
+                if (ScriptTargets::Tappable(*g)) touchable.push_back(g);
+            if (!touchable.empty()) {
+                Vector2 p = ScriptTargets::ScreenPoint(*touchable[static_cast<std::size_t>(dice_.below(static_cast<int>(touchable.size())))]);
+                if (p.x >= 0 && p.y >= 0 && p.x < Screen::width && p.y < Screen::height) return p;
+            }
+        }
+        return {static_cast<float>(dice_.below(Screen::width)), static_cast<float>(dice_.below(Screen::height))};
+    }
+
+    // ---- one frame, and the lock watchdog -------------------------------------
+    void frame(Runtime& rt) {
+        rt.Frame(Runtime::kHeadlessFrame);
+        ++frames_;
+        if (!game::SettingHandler::isDrag) {
+            lockedFrames_ = 0;
+            sinceCheck_ = 0;
+            return;
+        }
+        if (sinceCheck_-- <= 0) {
+            panel_ = PanelShown();
+            sinceCheck_ = kPanelCheckEvery - 1;
+        }
+        if (panel_) {
+            lockedFrames_ = 0;
+            return;
+        }
+        if (lockedFrames_ == 0) lockedSince_ = event_;
+        if (++lockedFrames_ > kLockLimitFrames)
+            fail(rt, "input lock SettingHandler::isDrag held for more than 30 s with no panel or pop-up shown (since event " +
+                         std::to_string(lockedSince_) + ")");
+    }
+
+    // ---- checks -----------------------------------------------------------------
+    void checkLog(Runtime& rt) {
+        for (const LogLine& l : Log::Lines()) {
+            if (failed_) break;
+            if (IsEscapedExceptionLine(l)) fail(rt, l.text);
+            else if (l.level == LogLevel::Error) note("error line in " + rt.activeSceneName() + ": " + l.text);
+        }
+        Log::ClearLines();
+    }
+
+    void checkCoins(Runtime& rt) {
+        int coins = PlayerPrefs::GetInt(kCoinKey, 0);
+        if (coins < 0) fail(rt, std::string("negative coin balance: ") + kCoinKey + " = " + std::to_string(coins));
+    }
+
+    void note(const std::string& text) {
+        if (std::find(sum_.notes.begin(), sum_.notes.end(), text) == sum_.notes.end() && sum_.notes.size() < 50)
+            sum_.notes.push_back(text);
+    }
+
+    void fail(Runtime& rt, const std::string& what) {
+        if (failed_) return;
+        failed_ = true;
+        Failure f{number_, scene_, rt.activeSceneName(), event_, eventText_, what};
+        out_("soak: FAIL seed " + std::to_string(o_.seed) + " block " + std::to_string(number_) + " scene " +
+             scene_.chain + "/" + scene_.name + " (build index " + std::to_string(scene_.index) + ") event " +
+             std::to_string(event_) + " [" + eventText_ + "] in " + f.activeScene + ": " + what);
+        out_("soak:   replay: tinyvet_soak --seed " + std::to_string(o_.seed) + " --block " + std::to_string(number_) +
+             " --block-events " + std::to_string(o_.blockEvents) + " --verbose");
+        sum_.failures.push_back(std::move(f));
+    }
+
+    void describe(Runtime& rt, std::string what) {
+        eventText_ = std::move(what);
+        if (o_.verbose) out_("  block " + std::to_string(number_) + " event " + std::to_string(event_) + " in " +
+                             rt.activeSceneName() + ": " + eventText_);
+        setWhere(rt, eventText_);
+    }
+
+    void setWhere(Runtime& rt, const std::string& what) {
+        std::snprintf(g_where, sizeof g_where,
+                      "\nsoak: CRASH seed %u block %lld scene %s/%s (build index %d) event %d [%s] in %s\n"
+                      "soak:   replay: tinyvet_soak --seed %u --block %lld --block-events %d --verbose\n",
+                      o_.seed, number_, scene_.chain.c_str(), scene_.name.c_str(), scene_.index, event_, what.c_str(),
+                      rt.activeSceneName().c_str(), o_.seed, number_, o_.blockEvents);
+    }
+
+    static std::string text(Vector2 p) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.0f,%.0f", p.x, p.y);
+        return buf;
+    }
+
+    World& w_;
+    const Options& o_;
+    long long number_;
+    SceneRef scene_;
+    int events_;
+    Summary& sum_;
+    const std::function<void(const std::string&)>& out_;
+    Dice dice_;
+    int event_ = 0;
+    long long frames_ = 0;
+    bool failed_ = false;
+    std::string eventText_;
+    int lockedFrames_ = 0, lockedSince_ = 0, sinceCheck_ = 0;
+    bool panel_ = false;
+};
+
+bool parseNumber(const std::string& s, long long& out) {
+    if (s.empty() || s.size() > 18) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    out = std::stoll(s);
+    return true;
+}
+
+}  // namespace
+
+bool IsEscapedExceptionLine(const LogLine& line) {
+    if (line.level != LogLevel::Error) return false;
+    const std::string& t = line.text;
+    // `Class.Call on "object": what`
+    if (auto on = t.find(" on \""); on != std::string::npos) {
+        auto dot = t.find('.');
+        auto close = t.find("\": ", on + 5);
+        if (dot != std::string::npos && dot > 0 && dot < on && close != std::string::npos &&
+            t.find(' ') == on)
+            return true;
+    }
+    // The engine's own callbacks with no object: `call: what`.
+    static const char* const kCalls[] = {"scene load", "frame hook", "render", "ads initialisation callback",
+                                         "daily reward prize claimed", "rate pop-up onRated", "rate pop-up onLater",
+                                         "Device.vibrateHook", "Device.openURLHook", "Device.sleepTimeoutHook"};
+    for (const char* c : kCalls) {
+        std::size_t n = std::strlen(c);
+        if (t.compare(0, n, c) == 0 && t.compare(n, 2, ": ") == 0) return true;
+    }
+    // Ad callbacks: `<ad> loaded: what`, `<ad> closed: what`, ...
+    static const char* const kAdCalls[] = {"loaded: ", "failedToLoad: ", "opening: ", "closed: ",
+                                           "leavingApplication: ", "failedToShow: ", "userEarnedReward: "};
+    auto colon = t.find(": ");
+    if (colon != std::string::npos)
+        for (const char* c : kAdCalls) {
+            std::string head = t.substr(0, colon + 2);
+            std::size_t n = std::strlen(c);
+            if (head.size() >= n && head.compare(head.size() - n, n, c) == 0) return true;
+        }
+    return false;
+}
+
+bool PanelShown() {
+    if (auto* ads = Services::adsSimulation(); ads && ads->overlayShown()) return true;
+    if (Services::ratePopup().shown()) return true;
+    Runtime* rt = Runtime::currentOrNull();
+    if (!rt) return false;
+    for (GameObject* g : rt->LiveObjects()) {
+        if (g->activeInHierarchy() && panelName(g->name)) return true;
+        for (auto& c : g->components()) {
+            if (c->isDestroying()) continue;
+            bool shown = false;
+            c->type().ForEachField([&](const FieldInfo& f) {
+                if (shown || f.type->kind != FieldKind::Ref || !panelName(f.name)) return;
+                GameObject* target = objectOf(static_cast<RefBase*>(f.address(*c))->getObject());
+                shown = target && target->activeInHierarchy();
+            });
+            if (shown) return true;
+        }
+    }
+    return false;
+}
+
+const char* Options::Usage() {
+    return "usage: tinyvet_soak [--seed N] [--events N] [--block-events N] [--block-frames N]\n"
+           "                    [--block B] [--scene NAME] [--content DIR] [--verbose]\n"
+           "  Random taps, drags, holds and back-key presses over every scene of the\n"
+           "  game's chains; exit 1 when something failed (each failure names the seed,\n"
+           "  block, scene and event, and the command that replays it).\n";
+}
+
+bool Options::Parse(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](long long& v, long long min) {
+            if (i + 1 >= args.size() || !parseNumber(args[i + 1], v) || v < min) {
+                error = a + " needs a number of at least " + std::to_string(min);
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        long long v = 0;
+        if (a == "--seed") {
+            if (!value(v, 0) || v > 0xffffffffLL) {
+                if (error.empty()) error = "--seed is at most 4294967295";
+                return false;
+            }
+            out.seed = static_cast<std::uint32_t>(v);
+        } else if (a == "--events") {
+            if (!value(v, 0)) return false;
+            out.events = v;
+        } else if (a == "--block-events") {
+            if (!value(v, 1) || v > 1000000) {
+                if (error.empty()) error = "--block-events is at most 1000000";
+                return false;
+            }
+            out.blockEvents = static_cast<int>(v);
+        } else if (a == "--block-frames") {
+            if (!value(v, 1) || v > 100000000) {
+                if (error.empty()) error = "--block-frames is at most 100000000";
+                return false;
+            }
+            out.blockFrameCap = static_cast<int>(v);
+        } else if (a == "--block") {
+            if (!value(v, 0)) return false;
+            out.onlyBlock = v;
+        } else if (a == "--scene") {
+            if (i + 1 >= args.size()) {
+                error = "--scene needs a scene name";
+                return false;
+            }
+            out.onlyScene = args[++i];
+        } else if (a == "--content") {
+            if (i + 1 >= args.size()) {
+                error = "--content needs a folder";
+                return false;
+            }
+            out.contentDir = args[++i];
+        } else if (a == "--verbose") {
+            out.verbose = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+Summary Run(const Options& o, const std::function<void(const std::string&)>& out) {
+    Summary sum;
+    installCrashReport();
+    Log::SetStderr(false);
+    World w;
+    w.content = ContentRoot(o.contentDir.empty() ? std::string(TINYVET_SOURCE_CONTENT) : o.contentDir);
+    std::string error;
+    auto setupFail = [&](const std::string& what) {
+        sum.failures.push_back(Failure{0, {}, "", 0, "setup", what});
+        out("soak: FAIL setup: " + what);
+        return sum;
+    };
+    if (!Config::Load(w.content.File("config.json"), error)) return setupFail(error);
+    if (!SoundBank::Main().Load(w.content.File("sounds.json"), error)) return setupFail(error);
+    w.content.soundExists = [](const std::string& name) { return SoundBank::Main().Has(name); };
+    Sprites::SetContentRoot(w.content.dir);
+    SortingLayers::Set(Config::sortingLayers());
+    for (auto& [name, url] : Config::urlsList()) w.urls.push_back(url);
+    AudioSystem::UseNull();
+    PlayerPrefs::OpenInMemory();
+
+    // Every chain of the build file; the farm only once its scenes are all there.
+    for (const char* chain : {"clinic", "farm"}) {
+        auto table = BuildTable::Load(w.content.BuildFile(), chain, error);
+        if (!table) {
+            if (std::string(chain) == "clinic") return setupFail(error);
+            sum.notes.push_back(std::string("the ") + chain + " chain is left out: " + error);
+            error.clear();
+            continue;
+        }
+        for (auto& e : table->entries()) w.scenes.push_back({chain, e.index, e.name});
+    }
+    if (w.scenes.empty()) return setupFail("no scenes to play");
+    if (!o.onlyScene.empty() &&
+        std::none_of(w.scenes.begin(), w.scenes.end(), [&](const SceneRef& s) { return s.name == o.onlyScene; }))
+        return setupFail("no scene " + o.onlyScene + " in the chains");
+    w.backend = std::make_unique<SdlSurfaceBackend>(kScreenW, kScreenH);
+    if (!w.backend->ok()) return setupFail("cannot make the off-screen surface");
+
+    std::string chains;
+    for (auto& s : w.scenes)
+        if (chains.find(s.chain) == std::string::npos) chains += (chains.empty() ? "" : ", ") + s.chain;
+    out("soak: seed " + std::to_string(o.seed) + ", " + std::to_string(o.onlyBlock ? o.blockEvents : o.events) +
+        " events, " + std::to_string(o.blockEvents) + " a block, " + std::to_string(w.scenes.size()) + " scenes (" +
+        chains + ")");
+
+    const auto n = static_cast<long long>(w.scenes.size());
+    if (o.onlyBlock) {
+        Block(w, o, *o.onlyBlock, w.scenes[static_cast<std::size_t>(*o.onlyBlock % n)], o.blockEvents, sum, out).Run();
+    } else {
+        long long left = o.events;
+        long long nextReport = 100000;
+        for (long long b = 0; left > 0; ++b) {
+            const SceneRef& scene = w.scenes[static_cast<std::size_t>(b % n)];
+            if (!o.onlyScene.empty() && scene.name != o.onlyScene) continue;
+            const long long share = std::min<long long>(left, o.blockEvents);
+            Block(w, o, b, scene, static_cast<int>(share), sum, out).Run();
+            left -= share;  // a block cut short (quit, a failure, the frame cap) still spends its share
+            if (sum.events >= nextReport) {
+                out("soak: " + std::to_string(sum.events) + " events, " + std::to_string(sum.blocks) + " blocks, " +
+                    std::to_string(sum.failures.size()) + " failures so far");
+                nextReport += 100000;
+            }
+        }
+    }
+    std::snprintf(g_where, sizeof g_where, "soak: after the last block\n");
+    w.backend.reset();
+    AudioSystem::Shutdown();
+    return sum;
+}
+
+}  // namespace soak
