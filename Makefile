@@ -3,11 +3,13 @@
 #   make test                 build and run every test
 #   make bench                build and run the benchmarks (ARGS='--benchmark_filter=TweenStep')
 #   make asan-test            the whole test suite under address + undefined-behaviour sanitizers
+#   make soak                 10^6 random taps, drags, holds and back keys over every scene, under the
+#                             sanitizers (ARGS='--seed 3 --events 20000'; later options win)
 #   make fuzz                 clang + libFuzzer: 10^7 executions of each fuzz target (ARGS='--time 60', '--runs 1000000', '--jobs 4')
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: bootstrap build play test bench asan-test fuzz clean
+.PHONY: bootstrap build play test bench asan-test fuzz soak clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -38,6 +40,12 @@ fuzz: bootstrap
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target SceneLoaderFuzz ScriptParseFuzz BuildTableFuzz
 	@fuzz/run $(ARGS)
+
+soak: bootstrap
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target tinyvet_soak
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build/asan/tests/soak/tinyvet_soak --seed 1 --events 1000000 $(ARGS)
 
 clean:
 	rm -rf build

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/Runtime.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"

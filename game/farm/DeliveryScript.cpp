@@ -1,6 +1,7 @@
 #include "game/farm/DeliveryScript.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -38,20 +39,16 @@ bool overlaps(const engine::Ref<engine::GameObject>& a, const engine::Ref<engine
     return ba.Intersects(bb);
 }
 
-// Any finger (or the mouse) on the shown, interactable on-screen button.
-bool held(const engine::Ref<engine::GameObject>& go) {
-    if (!go || !go->activeInHierarchy()) return false;
+engine::GameObject* shownButton(const engine::Ref<engine::GameObject>& go) {
+    if (!go || !go->activeInHierarchy()) return nullptr;
     auto b = go->GetComponent<engine::Button>();
+    return b && b->IsInteractable() ? go.get() : nullptr;
+}
+
+bool contains(const engine::Ref<engine::GameObject>& go, engine::Vector2 screen) {
+    if (!shownButton(go)) return false;
     auto rect = go->GetComponent<engine::RectTransform>();
-    if (!b || !rect || !b->IsInteractable()) return false;
-    if (engine::Input::GetMouseButton(0) &&
-        rect->ContainsScreenPoint({engine::Input::mousePosition().x, engine::Input::mousePosition().y}))
-        return true;
-    for (int i = 0; i < engine::Input::touchCount(); ++i) {
-        engine::Touch t = engine::Input::GetTouch(i);
-        if (t.phase != engine::TouchPhase::Ended && rect->ContainsScreenPoint(t.position)) return true;
-    }
-    return false;
+    return rect && rect->ContainsScreenPoint(screen);
 }
 
 }  // namespace
@@ -114,14 +111,55 @@ void DeliveryScript::OnDestroy() {
     if (fedAxis_) vi.SetAxis(engine::VirtualInput::kVertical, 0);
 }
 
+DeliveryScript::Control DeliveryScript::controlAt(engine::Vector2 screen) const {
+    if (contains(raceButton, screen)) return Control::Race;
+    if (contains(upButton, screen)) return Control::Up;
+    if (contains(downButton, screen)) return Control::Down;
+    return Control::None;
+}
+
+bool DeliveryScript::usable(Control c) const {
+    switch (c) {
+        case Control::Race: return shownButton(raceButton) != nullptr;
+        case Control::Up: return shownButton(upButton) != nullptr;
+        case Control::Down: return shownButton(downButton) != nullptr;
+        case Control::None: break;
+    }
+    return false;
+}
+
 void DeliveryScript::feedControls() {
+    std::set<int> down;  // fingers on the screen now
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        engine::Touch t = engine::Input::GetTouch(i);
+        if (t.phase == engine::TouchPhase::Ended) continue;
+        down.insert(t.fingerId);
+        if (t.phase == engine::TouchPhase::Began) holds_[t.fingerId] = controlAt(t.position);
+    }
+    if (engine::Input::GetMouseButton(0)) {
+        down.insert(kMouse);
+        if (engine::Input::GetMouseButtonDown(0)) {
+            engine::Vector3 m = engine::Input::mousePosition();
+            holds_[kMouse] = controlAt({m.x, m.y});
+        }
+    }
+    // A lifted finger lets go; so does a control that was hidden or locked
+    // under it (the crash, the finish).
+    std::erase_if(holds_, [&](const auto& h) { return !down.count(h.first) || !usable(h.second); });
+
+    bool raceNow = false, up = false, downLane = false;
+    for (const auto& [finger, c] : holds_) {
+        raceNow = raceNow || c == Control::Race;
+        up = up || c == Control::Up;
+        downLane = downLane || c == Control::Down;
+    }
+
     auto& vi = engine::Services::virtualInput();
-    bool raceNow = held(raceButton);
     if (raceNow && !fedRace_) vi.PressButton(engine::VirtualInput::kRace);
     if (!raceNow && fedRace_) vi.ReleaseButton(engine::VirtualInput::kRace);
     fedRace_ = raceNow;
 
-    float axis = (held(upButton) ? 1.0f : 0.0f) - (held(downButton) ? 1.0f : 0.0f);
+    float axis = (up ? 1.0f : 0.0f) - (downLane ? 1.0f : 0.0f);
     if (axis != 0 || fedAxis_) vi.SetAxis(engine::VirtualInput::kVertical, axis);
     fedAxis_ = axis != 0;
 }
@@ -157,7 +195,6 @@ void DeliveryScript::Update() {
             break;
         }
     }
-    if (!gameStart) return;
 
     if (pressed) {
         engine::Transform& ct = car->transform();

@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/schedule/Routine.h"
 #include "engine/tween/Tween.h"
+#include <map>
 #include <vector>
 
 namespace game {
@@ -88,6 +89,14 @@ private:
     engine::Routine showLater(engine::Ref<engine::GameObject> target, float seconds);
 
     std::vector<engine::Tween> trafficTweens_;  // paused together on a crash
+    enum class Control { None, Race, Up, Down };
+    Control controlAt(engine::Vector2 screen) const;
+    bool usable(Control c) const;
+
+    // Like a pedal: a finger holds the control it went down on until it
+    // lifts, wherever it slides meanwhile. kMouse stands for the mouse.
+    static constexpr int kMouse = -1;
+    std::map<int, Control> holds_;
     bool raceHeldBefore_ = false;  // the button "Race" as last seen, for its up edge
     bool fedRace_ = false;         // the on-screen race button holds "Race" down
     bool fedAxis_ = false;         // the on-screen lane buttons set "Vertical"

@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/tween/DOTween.h"
 #include "game/farm/MainSceneCowFeeding.h"
+#include "game/frame/ScaleBtnEffect.h"
 #include "game/frame/fadeinout.h"
 
 namespace game {
@@ -37,6 +38,7 @@ void Feeding::OnMouseDown() {
     // Only the food the bubble asked for has its collider on.
     if (!collider || !collider->enabled()) return;
     collider->SetEnabled(false);
+    if (auto pulse = GetComponent<ScaleBtnEffect>()) pulse->stopGlide();
 
     if (auto p = piece()) {
         p->SetActive(true);

@@ -1,7 +1,7 @@
 #include "game/farm/HandleDown.h"
 
-#include "engine/core/Runtime.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/DOTween.h"

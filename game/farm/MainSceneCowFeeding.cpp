@@ -3,11 +3,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Statics.h"
 #include "engine/tween/DOTween.h"
 #include "game/farm/CustumSpriteAnimation.h"
 #include "game/farm/MainMenu.h"
+#include "game/farm/UpDownCan.h"
+#include "game/frame/ScaleBtnEffect.h"
 
 namespace game {
 
@@ -56,7 +59,8 @@ void MainSceneCowFeeding::Start() {
 }
 
 void MainSceneCowFeeding::StartBubble(const engine::Ref<engine::GameObject>& mindGlow) {
-    if (!mindGlow || mindGlow->transform().childCount() == 0) return;
+    // The last food can finish being eaten after the child has moved on to milking.
+    if (!mindGlow || !mindGlow->activeInHierarchy() || mindGlow->transform().childCount() == 0) return;
     if (auto bubble = mindGlow->transform().GetChild(0).gameObject().GetComponent<CustumSpriteAnimation>())
         bubble->AnimationStatus(true);
 }
@@ -99,8 +103,17 @@ void MainSceneCowFeeding::OnClickNextScene() {
             SetShown(Next, false);
             SetShown(MilkCanLoading, true);
             SetShown(CowMilkPopUp, false);
+            PulseCans();
             break;
     }
+}
+
+void MainSceneCowFeeding::PulseCans() {
+    // The cans waiting for the truck breathe until one is picked up.
+    if (!MilkCanLoading) return;
+    for (auto* can : engine::FindObjectsOfType<UpDownCan>())
+        if (can->transform().IsChildOf(MilkCanLoading->transform()))
+            if (auto pulse = can->GetComponent<ScaleBtnEffect>()) pulse->startTween();
 }
 
 engine::Routine MainSceneCowFeeding::ShowNextLater() {
@@ -119,6 +132,8 @@ void MainSceneCowFeeding::ItemsBoxColliders(const std::string& name) {
     else if (name == "carrot") i = 3;
     if (i < 0 || i >= items.Count() || !items[i]) return;
     items[i]->SetEnabled(true);
+    // The asked-for food breathes in the basket so the child sees which one to give.
+    if (auto pulse = items[i]->gameObject().GetComponent<ScaleBtnEffect>()) pulse->startTween();
 }
 
 void MainSceneCowFeeding::MusicBtnClicked() { MainMenu::ToggleSound(SoundOn, SoundOff); }

@@ -54,6 +54,7 @@ public:
 
 private:
     engine::Routine ShowNextLater();
+    void PulseCans();
 };
 
 }  // namespace game

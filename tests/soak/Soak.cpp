@@ -137,24 +137,61 @@ public:
           dice_(mix(mix(o.seed) ^ static_cast<std::uint64_t>(number))) {}
 
     void Run() {
+        // A few blocks play offline or without ad fill, as a child's device may.
+        offline_ = dice_.chance(0.1f);
+        fill_ = !dice_.chance(0.2f);
+        Random::InitState(static_cast<std::uint32_t>(mix(o_.seed * 31ULL + static_cast<std::uint64_t>(number_))));
+        launch({});
+        event_ = 0;
+        // The exit pop-up's yes ends the game; the child starts it again on the
+        // block's scene with the preferences kept, and the block plays on. A
+        // block that has wandered off its scene for a while (the game's own
+        // hand-offs) starts again on it the same way, so every scene gets its
+        // share of the soak.
+        while (!failed_ && event_ < events_ && frames_ < o_.blockFrameCap) {
+            Restart why = play();
+            if (why == Restart::None) break;
+            if (o_.verbose)
+                out_("  block " + std::to_string(number_) + ": " + (why == Restart::Quit ? "quit" : "away from " + scene_.name) +
+                     " at event " + std::to_string(event_ - 1) + ", starting again");
+            ++(why == Restart::Quit ? sum_.quits : sum_.returns);
+            launch(PlayerPrefs::All());
+        }
+        sum_.events += event_;
+        sum_.frames += frames_;
+        ++sum_.blocks;
+    }
+
+private:
+    // A fresh start of the game: every run-time state back to its start, the
+    // preference store holding prefs.
+    void launch(const std::vector<std::pair<std::string, int>>& prefs) {
         ResetRunState();
         Log::ClearLines();
-        // A few blocks play offline or without ad fill, as a child's device may.
-        bool offline = dice_.chance(0.1f);
-        bool fill = !dice_.chance(0.2f);
+        for (auto& [key, value] : prefs) PlayerPrefs::SetInt(key, value);
         Device::SetAllowedURLs(w_.urls);
-        if (offline) Device::SetInternetReachability(NetworkReachability::NotReachable);
+        if (offline_) Device::SetInternetReachability(NetworkReachability::NotReachable);
         if (auto* ads = Services::adsSimulation()) {
-            ads->SetFill(fill);
-            ads->SetOffline(offline);
+            ads->SetFill(fill_);
+            ads->SetOffline(offline_);
         }
-        Random::InitState(static_cast<std::uint32_t>(mix(o_.seed * 31ULL + static_cast<std::uint64_t>(number_))));
         Screen::width = kScreenW;
         Screen::height = kScreenH;
+    }
 
+    // How a stretch of play in one runtime ended, when the block goes on.
+    enum class Restart { None, Quit, Away };
+    static constexpr int kEventsAway = 40;
+
+    // Plays events in a new runtime until the block is done or fails (None),
+    // the game quits, or it has been away from the block's scene for
+    // kEventsAway events.
+    Restart play() {
         Runtime rt;
         Renderer renderer(w_.backend.get());
         renderer.Install(rt, false);
+        Restart restart = Restart::None;
+        int away = 0;
         std::string error;
         if (!SceneLoader::Install(rt, w_.content, scene_.chain, error)) {
             fail(rt, "cannot install the " + scene_.chain + " chain: " + error);
@@ -162,24 +199,26 @@ public:
             setWhere(rt, "opening");
             rt.LoadNow(scene_.index);
             checkLog(rt);
-            for (event_ = 0; event_ < events_ && !failed_ && frames_ < o_.blockFrameCap; ++event_) {
+            while (!failed_ && event_ < events_ && frames_ < o_.blockFrameCap) {
                 playEvent(rt);
+                if (!failed_) checkLog(rt);
+                if (!failed_) checkCoins(rt);
+                ++event_;
                 if (failed_) break;
-                checkLog(rt);
-                if (failed_) break;
-                checkCoins(rt);
-                if (Device::quitRequested()) {  // the exit pop-up's yes: the game would end here
-                    if (o_.verbose) out_("  block " + std::to_string(number_) + ": quit at event " + std::to_string(event_));
-                    ++event_;
+                if (Device::quitRequested()) {
+                    restart = Restart::Quit;
+                    break;
+                }
+                away = rt.activeSceneName() == scene_.name ? 0 : away + 1;
+                if (away >= kEventsAway) {
+                    restart = Restart::Away;
                     break;
                 }
             }
             sum_.sceneLoads += rt.sceneLoads();
         }
-        sum_.events += event_;
-        sum_.frames += frames_;
-        ++sum_.blocks;
         Renderer::Uninstall(rt);
+        return failed_ ? Restart::None : restart;
     }
 
 private:
@@ -266,6 +305,7 @@ private:
     void frame(Runtime& rt) {
         rt.Frame(Runtime::kHeadlessFrame);
         ++frames_;
+        ++sum_.sceneFrames[rt.activeSceneName()];
         if (!game::SettingHandler::isDrag) {
             lockedFrames_ = 0;
             sinceCheck_ = 0;
@@ -352,6 +392,7 @@ private:
     std::string eventText_;
     int lockedFrames_ = 0, lockedSince_ = 0, sinceCheck_ = 0;
     bool panel_ = false;
+    bool offline_ = false, fill_ = true;
 };
 
 bool parseNumber(const std::string& s, long long& out) {
@@ -361,6 +402,8 @@ bool parseNumber(const std::string& s, long long& out) {
     out = std::stoll(s);
     return true;
 }
+
+Summary play(World& w, const Options& o, Summary& sum, const std::function<void(const std::string&)>& out);
 
 }  // namespace
 
@@ -418,11 +461,12 @@ bool PanelShown() {
 }
 
 const char* Options::Usage() {
-    return "usage: tinyvet_soak [--seed N] [--events N] [--block-events N] [--block-frames N]\n"
+    return "usage: tinyvet_soak [--seed N] [--events N | --rounds N] [--block-events N] [--block-frames N]\n"
            "                    [--block B] [--scene NAME] [--content DIR] [--verbose]\n"
            "  Random taps, drags, holds and back-key presses over every scene of the\n"
            "  game's chains; exit 1 when something failed (each failure names the seed,\n"
-           "  block, scene and event, and the command that replays it).\n";
+           "  block, scene and event, and the command that replays it). --rounds N plays\n"
+           "  N blocks of every scene, however many scenes the chains have.\n";
 }
 
 bool Options::Parse(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -446,6 +490,12 @@ bool Options::Parse(const std::vector<std::string>& args, Options& out, std::str
         } else if (a == "--events") {
             if (!value(v, 0)) return false;
             out.events = v;
+        } else if (a == "--rounds") {
+            if (!value(v, 1) || v > 100000) {
+                if (error.empty()) error = "--rounds is at most 100000";
+                return false;
+            }
+            out.rounds = static_cast<int>(v);
         } else if (a == "--block-events") {
             if (!value(v, 1) || v > 1000000) {
                 if (error.empty()) error = "--block-events is at most 1000000";
@@ -522,6 +572,15 @@ Summary Run(const Options& o, const std::function<void(const std::string&)>& out
     w.backend = std::make_unique<SdlSurfaceBackend>(kScreenW, kScreenH);
     if (!w.backend->ok()) return setupFail("cannot make the off-screen surface");
 
+    Options run = o;
+    if (o.rounds) run.events = static_cast<long long>(*o.rounds) * static_cast<long long>(w.scenes.size()) * o.blockEvents;
+    return play(w, run, sum, out);
+}
+
+namespace {
+
+// The blocks, once the chains are read.
+Summary play(World& w, const Options& o, Summary& sum, const std::function<void(const std::string&)>& out) {
     std::string chains;
     for (auto& s : w.scenes)
         if (chains.find(s.chain) == std::string::npos) chains += (chains.empty() ? "" : ", ") + s.chain;
@@ -554,4 +613,5 @@ Summary Run(const Options& o, const std::function<void(const std::string&)>& out
     return sum;
 }
 
+}  // namespace
 }  // namespace soak

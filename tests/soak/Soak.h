@@ -18,6 +18,7 @@
 // soak was (seed, block, scene, event) first.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ namespace soak {
 struct Options {
     std::uint32_t seed = 1;
     long long events = 10000;       // across all blocks
+    std::optional<int> rounds;      // instead of events: this many blocks of every scene
     int blockEvents = 400;          // events per block
     int blockFrameCap = 60 * 300;   // frames per block, at most (5 min of game time)
     std::optional<long long> onlyBlock;
@@ -61,8 +63,9 @@ struct Failure {
 };
 
 struct Summary {
-    long long events = 0, frames = 0, blocks = 0, sceneLoads = 0;
+    long long events = 0, frames = 0, blocks = 0, sceneLoads = 0, quits = 0, returns = 0;
     std::vector<Failure> failures;
+    std::map<std::string, long long> sceneFrames;  // frames played with each scene active
     std::vector<std::string> notes;  // chains skipped, other error lines seen
 };
 

@@ -96,7 +96,13 @@ TEST_F(DeliveryTest, OnScreenButtonsDriveWithTwoFingersAndTiltOncePerHold) {
     EXPECT_EQ(logged("dirY"), 1) << "only the upward tilt is logged";
 
     engine::Input::InjectPointerUp(screen(s.downButton), 1);
-    engine::Input::InjectPointerUp(screen(s.raceButton), 0);
+    Frames(2);
+    float before = van(s).position().x;
+    engine::Vector2 offPedal = screen(s.raceButton) - engine::Vector2{300, 0};
+    engine::Input::InjectPointerMove(offPedal, 0);
+    Seconds(0.5f);
+    EXPECT_GT(van(s).position().x, before) << "a thumb sliding off the race button still holds it";
+    engine::Input::InjectPointerUp(offPedal, 0);
     Frames(2);
     EXPECT_FALSE(s.race);
     EXPECT_FALSE(s.pressed);

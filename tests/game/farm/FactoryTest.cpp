@@ -1,0 +1,175 @@
+// The factory arrival and the factory floor on their real scene files: the
+// truck's drive, cans into the slots and the burner (one pour at a time),
+// the handle, the rollers and the way on to the bottling hall.
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/clinic/Drag.h"
+#include "game/farm/FactoryMoveIn.h"
+#include "game/farm/HandleDown.h"
+#include "game/farm/MilkDownIntoBurner.h"
+#include "game/farm/MoveRoller.h"
+#include "game/farm/MoveRoller2.h"
+#include "game/farm/PlacementOfCans.h"
+#include "tests/game/frame/FrameTestSupport.h"
+
+namespace {
+
+using game::MilkDownIntoBurner;
+
+constexpr int kArrival = 5, kFloor = 4, kBottling = 7;
+
+class FactoryTest : public frametest::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        files.clear();
+    }
+    static engine::GameObject& Obj(const std::string& path) {
+        const auto slash = path.find('/');
+        engine::GameObject* top = engine::Runtime::current().Find(path.substr(0, slash));
+        if (!top) throw std::runtime_error("no object " + path);
+        if (slash == std::string::npos) return *top;
+        engine::Transform* t = top->transform().Find(path.substr(slash + 1));
+        if (!t) throw std::runtime_error("no object " + path);
+        return t->gameObject();
+    }
+    static bool tappable(const std::string& path) {
+        auto box = Obj(path).GetComponent<engine::BoxCollider2D>();
+        return box && box->isTakingPart();
+    }
+    static float cameraX() { return engine::Camera::main()->transform().position().x; }
+    // A press and release on the collider's centre, as a finger would.
+    void TapWorld(const std::string& path) {
+        auto box = Obj(path).GetComponent<engine::Collider2D>();
+        ASSERT_TRUE(box) << path;
+        engine::Vector3 s = engine::Camera::WorldToScreen({box->worldCenter().x, box->worldCenter().y, 0});
+        Tap(engine::Vector2{s.x, s.y});
+    }
+    // A can carried onto a target: a contact begins on the next frame.
+    void Bring(const std::string& can, const std::string& target) {
+        Obj(can).transform().SetPosition(Obj(target).transform().position());
+        Frames(1);
+    }
+    MilkDownIntoBurner& burner() { return *Obj("Burner Drop").GetComponent<MilkDownIntoBurner>(); }
+    // The floor with the three cans standing in their slots and handed to the burner.
+    void FloorWithCansInSlots() {
+        files[kFloor] = "scenes/MilkFactory.json";
+        Open(kFloor);
+        Frames(1);
+        for (int i = 1; i <= 3; ++i) Bring("Milk Can " + std::to_string(i), "Can" + std::to_string(i));
+        Seconds(game::PlacementOfCans::kCameraSeconds + 0.1f);
+        Frames(1);
+    }
+};
+
+TEST_F(FactoryTest, TruckDrivesUpWithTurningWheelsThenTheFloorOpens) {
+    files[kArrival] = "scenes/FactoryArrival.json";
+    Open(kArrival);
+    Frames(1);
+    auto* arrival = engine::FindObjectOfType<game::FactoryMoveIn>();
+    ASSERT_NE(arrival, nullptr);
+    EXPECT_TRUE(arrival->Crash);
+    Seconds(1);
+    EXPECT_NE(Obj("Truck/Wheel1").transform().localEulerZ(), 0.0f) << "wheels turn while driving";
+    EXPECT_TRUE(Obj("Truck").GetComponent<engine::AudioSource>()->enabled());
+    Seconds(game::FactoryMoveIn::kDriveSeconds);
+    EXPECT_EQ(rt->activeSceneIndex(), kFloor);
+}
+
+TEST_F(FactoryTest, ThirdCanInTheSlotsHandsTheCansToTheBurner) {
+    FloorWithCansInSlots();
+    EXPECT_FLOAT_EQ(cameraX(), Obj("Markers/BurnerView").transform().position().x);
+    EXPECT_TRUE(Obj("Burner").GetComponent<engine::AudioSource>()->enabled());
+    for (const char* can : {"Can1", "Can2", "Can3"}) {
+        EXPECT_TRUE(tappable(can)) << can;
+        EXPECT_TRUE(Obj(can).GetComponent<game::Drag>()) << can;
+    }
+}
+
+TEST_F(FactoryTest, WhileOneCanPoursTheOthersCannotBeDropped) {
+    FloorWithCansInSlots();
+    Bring("Can1", "Burner Drop");
+    EXPECT_EQ(burner().Counter, 1);
+    EXPECT_FALSE(Obj("Can1").GetComponent<engine::SpriteRenderer>()->enabled());
+    EXPECT_TRUE(Obj("Burner Drop/Pour").activeSelf()) << "the pour shows";
+    EXPECT_FALSE(tappable("Can2"));
+    EXPECT_FALSE(tappable("Can3"));
+
+    engine::Vector3 home = Obj("Can2").transform().position();
+    Bring("Can2", "Burner Drop");
+    EXPECT_EQ(burner().Counter, 1) << "a held-back can does not pour";
+    EXPECT_TRUE(Obj("Can2").GetComponent<engine::SpriteRenderer>()->enabled());
+    Obj("Can2").transform().SetPosition(home);
+
+    Seconds(MilkDownIntoBurner::kPourSeconds + 0.05f);
+    EXPECT_TRUE(tappable("Can2"));
+    EXPECT_TRUE(tappable("Can3"));
+    EXPECT_FALSE(Obj("Burner Drop/Pour").activeSelf());
+    Bring("Can2", "Burner Drop");
+    EXPECT_EQ(burner().Counter, 2) << "two seconds later it pours";
+}
+
+TEST_F(FactoryTest, ThirdPourFillsTheBurnerAndWakesTheHandle) {
+    FloorWithCansInSlots();
+    EXPECT_FALSE(tappable("Handle"));
+    for (const char* can : {"Can1", "Can2", "Can3"}) {
+        Bring(can, "Burner Drop");
+        Seconds(MilkDownIntoBurner::kPourSeconds + 0.05f);
+    }
+    EXPECT_EQ(burner().Counter, 0);
+    EXPECT_TRUE(Obj("Burner/Milk Layer").GetComponent<engine::SpriteRenderer>()->enabled());
+    EXPECT_TRUE(tappable("Handle"));
+}
+
+TEST_F(FactoryTest, SomethingElseTouchingTheBurnerIsNoPour) {
+    files[kFloor] = "scenes/MilkFactory.json";
+    Open(kFloor);
+    Frames(1);
+    // A can still on the truck side, carried straight to the burner.
+    Bring("Milk Can 1", "Burner Drop");
+    EXPECT_EQ(burner().Counter, 0);
+    EXPECT_FALSE(Obj("Burner Drop/Pour").activeSelf());
+}
+
+TEST_F(FactoryTest, HandleClosesTheMachineAndTheRollersLeadToTheBottlingHall) {
+    FloorWithCansInSlots();
+    for (const char* can : {"Can1", "Can2", "Can3"}) {
+        Bring(can, "Burner Drop");
+        Seconds(MilkDownIntoBurner::kPourSeconds + 0.05f);
+    }
+    TapWorld("Handle");
+    EXPECT_FALSE(tappable("Handle")) << "one tap only";
+    Seconds(game::HandleDown::kHandleSeconds + game::HandleDown::kMachineSeconds + 0.1f);
+    EXPECT_FLOAT_EQ(Obj("Handle").transform().eulerZ(), -90.0f);
+    engine::Vector3 m = Obj("Machine").transform().position();
+    EXPECT_FLOAT_EQ(m.x, -33.32f);
+    EXPECT_FLOAT_EQ(m.y, 2.8f);
+    EXPECT_FALSE(tappable("Roller"));
+    Seconds(game::HandleDown::kWaitSeconds + game::HandleDown::kPanSeconds + 0.1f);
+    EXPECT_FLOAT_EQ(cameraX(), Obj("Markers/RollerView").transform().position().x);
+    EXPECT_FALSE(Obj("Burner").GetComponent<engine::AudioSource>()->enabled()) << "the fire goes out";
+    EXPECT_TRUE(tappable("Roller"));
+    EXPECT_TRUE(tappable("Roller1"));
+
+    TapWorld("Roller");
+    EXPECT_FALSE(tappable("Roller1")) << "its twin stops waiting";
+    EXPECT_FALSE(tappable("Roller2A"));
+    Frames(10);
+    EXPECT_NE(Obj("Roller").transform().localEulerZ(), 0.0f) << "spinning";
+    Seconds(game::MoveRoller::kSpinSeconds);
+    EXPECT_FALSE(Obj("Roller").GetComponent<game::MoveRoller>()->torotate);
+    EXPECT_TRUE(tappable("Roller2A"));
+    EXPECT_TRUE(tappable("Roller2B"));
+
+    TapWorld("Roller2B");
+    EXPECT_FALSE(tappable("Roller2A"));
+    Seconds(game::MoveRoller2::kPanSeconds + 0.1f);
+    EXPECT_EQ(rt->activeSceneIndex(), kBottling);
+}
+
+}  // namespace
