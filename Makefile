@@ -4,7 +4,8 @@
 #   make bench                build and run the benchmarks (ARGS='--benchmark_filter=TweenStep')
 #   make asan-test            the whole test suite under address + undefined-behaviour sanitizers
 #   make soak                 10^6 random taps, drags, holds and back keys over every scene, under the
-#                             sanitizers (ARGS='--seed 3 --events 20000'; later options win)
+#                             sanitizers, one process a core (ARGS='--seed 3 --events 20000'; later options win)
+#   make screens              play every e2e script and gather its screenshots into docs/screens/ (contact sheets, index.html)
 #   make fuzz                 clang + libFuzzer: 10^7 executions of each fuzz target (ARGS='--time 60', '--runs 1000000', '--jobs 4')
 JOBS ?= $(shell nproc)
 ARGS ?=
@@ -45,7 +46,13 @@ soak: bootstrap
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS) --target tinyvet_soak
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		build/asan/tests/soak/tinyvet_soak --seed 1 --events 1000000 $(ARGS)
+		build/asan/tests/soak/tinyvet_soak --seed 1 --events 1000000 --jobs $(JOBS) $(ARGS)
+
+screens: bootstrap
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target tinyvet tinyvet_contact_sheet contact_sheet_tests
+	@build/default/tools/contact_sheet_tests --gtest_brief=1
+	@JOBS=$(JOBS) tools/screens/make-screens build/default/app/tinyvet build/default/tools/tinyvet_contact_sheet docs/screens
 
 clean:
 	rm -rf build

@@ -19,6 +19,9 @@ bool Config::Load(const std::string& path, std::string& error) {
     } catch (const nlohmann::json::parse_error& e) {
         error = path + ": " + e.what();
         return false;
+    } catch (const nlohmann::json::out_of_range& e) {  // a number beyond a double
+        error = path + ": " + e.what();
+        return false;
     }
     if (!j.is_object()) {
         error = path + ": the configuration is a JSON object";

@@ -83,6 +83,8 @@ bool SoundBank::LoadText(std::string_view text, const std::string& fileLabel, st
         doc = Json::parse(text.begin(), text.end(), std::ref(watch));
     } catch (const Json::parse_error& e) {
         return fail(std::string("not valid JSON: ") + e.what());
+    } catch (const Json::out_of_range& e) {  // a number beyond a double
+        return fail(std::string("not valid JSON: ") + e.what());
     }
     if (!watch.problem.empty()) return fail(watch.problem);
     if (!doc.is_object()) return fail("must be an object of sound name to recipe");

@@ -46,6 +46,16 @@ std::string syntaxMessage(const std::string& what) {
     return "JSON syntax error " + oneLine(s);
 }
 
+// "[json.exception.out_of_range.406] number overflow parsing '1E400'" → "JSON number too large: 1E400"
+std::string rangeMessage(const std::string& what) {
+    const std::string mark = "parsing '";
+    auto at = what.find(mark);
+    if (at == std::string::npos) return "JSON value out of range";
+    std::string number = what.substr(at + mark.size());
+    if (!number.empty() && number.back() == '\'') number.pop_back();
+    return "JSON number too large: " + oneLine(number);
+}
+
 }  // namespace
 
 SceneFile::SceneFile(std::string path, std::unique_ptr<Json> root) : path_(std::move(path)), root_(std::move(root)) {}
@@ -72,6 +82,11 @@ std::shared_ptr<const SceneFile> SceneFile::Parse(const std::string& path, const
         *root = Json::parse(text, onEvent, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
         error = path + ": " + syntaxMessage(e.what());
+        return nullptr;
+    } catch (const Json::out_of_range& e) {
+        // A literal beyond a double ("1E400") is not a syntax error but must
+        // fail the same way, never escape the loader.
+        error = path + ": " + rangeMessage(e.what());
         return nullptr;
     }
     if (!duplicate.empty()) {

@@ -83,6 +83,7 @@ TEST_F(DataSceneFileTest, BadFilesGiveOneLineNamingTheFile) {
         {"syntax", "{\n  \"a\": [1, 2,\n}", "JSON syntax error at line 3, column 1: unexpected '}'; expected '[', '{', or a literal"},
         {"unterminated", "{\"a\": 1", "JSON syntax error at line 1, column 8: unexpected end of input; expected '}'"},
         {"duplicate key", R"({"objects": [{"name": "A", "tag": "x", "name": "B"}]})", "key \"name\" is given twice in one object"},
+        {"number beyond a double", R"({"objects": [{"scale": 44448E44444444}]})", "JSON number too large: 44448E44444444"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -462,11 +462,12 @@ bool PanelShown() {
 
 const char* Options::Usage() {
     return "usage: tinyvet_soak [--seed N] [--events N | --rounds N] [--block-events N] [--block-frames N]\n"
-           "                    [--block B] [--scene NAME] [--content DIR] [--verbose]\n"
+           "                    [--block B] [--scene NAME] [--jobs N] [--content DIR] [--verbose]\n"
            "  Random taps, drags, holds and back-key presses over every scene of the\n"
            "  game's chains; exit 1 when something failed (each failure names the seed,\n"
            "  block, scene and event, and the command that replays it). --rounds N plays\n"
-           "  N blocks of every scene, however many scenes the chains have.\n";
+           "  N blocks of every scene, however many scenes the chains have. --jobs N\n"
+           "  shares the blocks among N processes (the same blocks, the same results).\n";
 }
 
 bool Options::Parse(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -508,6 +509,12 @@ bool Options::Parse(const std::vector<std::string>& args, Options& out, std::str
                 return false;
             }
             out.blockFrameCap = static_cast<int>(v);
+        } else if (a == "--jobs") {
+            if (!value(v, 1) || v > 256) {
+                if (error.empty()) error = "--jobs is at most 256";
+                return false;
+            }
+            out.jobs = static_cast<int>(v);
         } else if (a == "--block") {
             if (!value(v, 0)) return false;
             out.onlyBlock = v;
@@ -584,26 +591,34 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
     std::string chains;
     for (auto& s : w.scenes)
         if (chains.find(s.chain) == std::string::npos) chains += (chains.empty() ? "" : ", ") + s.chain;
-    out("soak: seed " + std::to_string(o.seed) + ", " + std::to_string(o.onlyBlock ? o.blockEvents : o.events) +
+    if (o.job == 0)
+        out("soak: seed " + std::to_string(o.seed) + ", " + std::to_string(o.onlyBlock ? o.blockEvents : o.events) +
         " events, " + std::to_string(o.blockEvents) + " a block, " + std::to_string(w.scenes.size()) + " scenes (" +
-        chains + ")");
+        chains + ")" + (o.jobs > 1 ? ", " + std::to_string(o.jobs) + " processes" : std::string()));
 
     const auto n = static_cast<long long>(w.scenes.size());
     if (o.onlyBlock) {
         Block(w, o, *o.onlyBlock, w.scenes[static_cast<std::size_t>(*o.onlyBlock % n)], o.blockEvents, sum, out).Run();
     } else {
         long long left = o.events;
-        long long nextReport = 100000;
+        const long long reportEvery = std::max<long long>(10000, 100000 / o.jobs);
+        long long nextReport = reportEvery;
+        long long scheduled = 0;
         for (long long b = 0; left > 0; ++b) {
             const SceneRef& scene = w.scenes[static_cast<std::size_t>(b % n)];
             if (!o.onlyScene.empty() && scene.name != o.onlyScene) continue;
             const long long share = std::min<long long>(left, o.blockEvents);
+            if (scheduled++ % o.jobs != o.job) {
+                left -= share;
+                continue;
+            }
             Block(w, o, b, scene, static_cast<int>(share), sum, out).Run();
             left -= share;  // a block cut short (quit, a failure, the frame cap) still spends its share
             if (sum.events >= nextReport) {
-                out("soak: " + std::to_string(sum.events) + " events, " + std::to_string(sum.blocks) + " blocks, " +
+                out(std::string("soak: ") + (o.jobs > 1 ? "process " + std::to_string(o.job) + ": " : "") +
+                    std::to_string(sum.events) + " events, " + std::to_string(sum.blocks) + " blocks, " +
                     std::to_string(sum.failures.size()) + " failures so far");
-                nextReport += 100000;
+                nextReport += reportEvery;
             }
         }
     }

@@ -41,6 +41,9 @@ struct Options {
     std::string onlyScene;          // a scene name: only blocks of that scene
     std::string contentDir;         // empty: the source tree's content
     bool verbose = false;
+    // This process plays every jobs-th block from job on (block numbers stay
+    // those of a single-process run, so replays are the same).
+    int jobs = 1, job = 0;
 
     // false with error on bad usage.
     static bool Parse(const std::vector<std::string>& args, Options& out, std::string& error);
