@@ -1,6 +1,10 @@
 // The content as the game reads it: every file opens with the game's classes,
 // the clinic chain keeps its indices, and every scene of it carries the bank.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/audio/SoundBank.h"
 #include "engine/data/BuildTable.h"
@@ -15,6 +19,19 @@ using FrameContentTest = frametest::FrameTest;
 TEST_F(FrameContentTest, EverySceneAndPrefabOpens) {
     auto bad = engine::SceneLoader::ValidateAll(frametest::Content());
     EXPECT_TRUE(bad.empty()) << bad.front();
+}
+
+// The sprite rasteriser draws shapes only: a word written into an SVG would
+// silently vanish from the button or board it labels. Labels are UI text.
+TEST_F(FrameContentTest, NoArtReliesOnSvgText) {
+    std::vector<std::string> withText;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(frametest::Content().dir + "/art")) {
+        if (e.path().extension() != ".svg") continue;
+        std::ifstream in(e.path());
+        const std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (svg.find("<text") != std::string::npos) withText.push_back(e.path().string());
+    }
+    EXPECT_TRUE(withText.empty()) << withText.size() << " file(s), the first: " << withText.front();
 }
 
 TEST_F(FrameContentTest, TheClinicChainKeepsItsIndicesAndEverySceneCarriesTheSoundBank) {
