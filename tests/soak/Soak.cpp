@@ -60,8 +60,11 @@ constexpr int kScreenW = 1280, kScreenH = 720;
 // Where the soak is, kept ready for a crash: a sanitizer's death callback or
 // a fatal signal writes it out before the process dies.
 char g_where[512] = "soak: not started\n";
+volatile std::sig_atomic_t g_reported = 0;
 
 void writeWhere() {
+    if (g_reported) return;  // a sanitizer's report, then its abort: say it once
+    g_reported = 1;
     ssize_t ignored = ::write(2, g_where, std::strlen(g_where));
     (void)ignored;
 }
@@ -72,14 +75,17 @@ extern "C" void onFatalSignal(int sig) {
     std::raise(sig);
 }
 
+// Sanitizers report faults themselves (and then call the death callback);
+// what is left is an abort of our own. Without them, the fatal signals.
 void installCrashReport() {
 #ifdef TINYVET_SOAK_SANITIZED
     __sanitizer_set_death_callback(&writeWhere);
-#endif
+#else
     std::signal(SIGSEGV, &onFatalSignal);
-    std::signal(SIGABRT, &onFatalSignal);
     std::signal(SIGFPE, &onFatalSignal);
     std::signal(SIGBUS, &onFatalSignal);
+#endif
+    std::signal(SIGABRT, &onFatalSignal);
 }
 
 // splitmix64: a block's seed from the run's seed and the block number, so

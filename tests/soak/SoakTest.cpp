@@ -4,6 +4,7 @@
 // is held under a shown panel, which must not fail.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -40,6 +41,16 @@ class SoakLocker : public engine::Behaviour {
     }
 };
 TV_REGISTER(SoakLocker)
+
+class SoakCrasher : public engine::Behaviour {
+    TV_CLASS(SoakCrasher, engine::Behaviour)
+    int frames = 0;
+    void Update() override {
+        if (++frames == 30) std::raise(SIGSEGV);
+    }
+    static void Reflect(engine::TypeBuilder<SoakCrasher>&) {}
+};
+TV_REGISTER(SoakCrasher)
 
 class SoakDebtor : public engine::Behaviour {
     TV_CLASS(SoakDebtor, engine::Behaviour)
@@ -144,6 +155,18 @@ TEST_F(SoakTest, ABlockReplaysAloneToTheSameEvent) {
     ASSERT_EQ(one.failures.size(), 1u);
     EXPECT_EQ(one.failures[0].event, lock->event);
     EXPECT_EQ(one.failures[0].eventText, lock->eventText);
+}
+
+TEST_F(SoakTest, ACrashSaysWhereTheSoakWasBeforeTheProcessDies) {
+    write("build.json", R"({"clinic": [{"index": 0, "name": "Crash"}]})");
+    scene("Crash", R"({"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]})",
+          R"({"name": "Faulty", "components": [{"type": "SoakCrasher"}]})");
+    soak::Options o;
+    o.seed = 3;
+    o.events = 100;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(run(o), "soak: CRASH seed 3 block 0 scene clinic/Crash \\(build index 0\\) event [0-9]+ .*\n"
+                         "soak:   replay: tinyvet_soak --seed 3 --block 0");
 }
 
 TEST(SoakLines, OnlyTheGuardsLinesAreEscapedExceptions) {
