@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -121,10 +125,70 @@ KeyCode keyFor(SDL_Keycode k) {
     return KeyCode::None;
 }
 
+// CLOCK_MONOTONIC in nanoseconds: comparable across processes, so a
+// launcher can tell how long the start took.
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// What each frame cost the machine (--frame-stats). Only measured, never fed
+// back: the game's clock stays the frame's own delta.
+struct FrameStats {
+    struct Row {
+        long long frame;     // -1: a scene opened outside a frame (start-up, a script's open)
+        std::string scene;   // "Old>New" when the frame switched scenes
+        double ms;
+        int rasters;         // SVG rasterisations done in it
+    };
+    const SdlBackend* backend = nullptr;
+    std::int64_t appStartNs = monotonicNs();
+    std::int64_t firstPresentNs = 0;
+    std::vector<Row> rows;
+
+    template <class F>
+    void measure(long long frame, Runtime& rt, F&& f) {
+        std::string before = rt.activeSceneName();
+        const int rastersBefore = backend ? backend->rasterisations() : 0;
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (frame >= 0 && !firstPresentNs) firstPresentNs = monotonicNs();
+        const std::string& after = rt.activeSceneName();
+        rows.push_back({frame, before == after ? after : before + ">" + after, ms,
+                        (backend ? backend->rasterisations() : 0) - rastersBefore});
+    }
+
+    bool write(const std::string& path) const {
+        std::ofstream out(path);
+        out << "# start_ns=" << appStartNs << " first_present_ns=" << firstPresentNs << "\n";
+        out << "frame,scene,ms,rasters\n";
+        for (auto& r : rows) out << r.frame << "," << r.scene << "," << r.ms << "," << r.rasters << "\n";
+        return static_cast<bool>(out.flush());
+    }
+    // One line for the log: the longest frame and where it was.
+    std::string summary() const {
+        const Row* worst = nullptr;
+        long long frames = 0;
+        for (auto& r : rows) {
+            if (r.frame < 0) continue;
+            ++frames;
+            if (!worst || r.ms > worst->ms) worst = &r;
+        }
+        if (!worst) return "frame stats: no frames";
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f ms", worst->ms);
+        return "frame stats: " + std::to_string(frames) + " frames, longest " + buf + " (frame " +
+               std::to_string(worst->frame) + ", " + worst->scene + ")";
+    }
+};
+
 class Session : public ScriptHost {
 public:
-    Session(const Options& o, Runtime& rt, Renderer& renderer, GraphicsBackend& backend, SdlWindowBackend* window)
-        : o_(o), rt_(rt), renderer_(renderer), backend_(backend), window_(window) {
+    Session(const Options& o, Runtime& rt, Renderer& renderer, GraphicsBackend& backend, SdlWindowBackend* window,
+            FrameStats* stats)
+        : o_(o), rt_(rt), renderer_(renderer), backend_(backend), window_(window), stats_(stats) {
         if (window_) input_.window = window_->window();
     }
 
@@ -189,7 +253,7 @@ public:
     // ScriptHost: one scripted frame of exactly 1/60 s.
     void Frame() override {
         pump(true);
-        rt_.Frame(Runtime::kHeadlessFrame);
+        step(Runtime::kHeadlessFrame);
         ++frames_;
         if (o_.maxSeconds && frames_ * Runtime::kHeadlessFrame >= *o_.maxSeconds) timeUp_ = true;
         if (timeUp_) closed_ = true;
@@ -203,7 +267,10 @@ public:
         Log::Info("screenshot " + path);
         return true;
     }
-    void Open(int buildIndex) override { rt_.LoadNow(buildIndex); }
+    void Open(int buildIndex) override {
+        if (stats_) stats_->measure(-1, rt_, [&] { rt_.LoadNow(buildIndex); });
+        else rt_.LoadNow(buildIndex);
+    }
     bool Closed() override { return closed_ || Device::quitRequested(); }
 
     // Without a script: until the window closes, the game quits or time is up.
@@ -216,7 +283,8 @@ public:
                 Uint64 now = SDL_GetPerformanceCounter();
                 float dt = static_cast<float>(static_cast<double>(now - last) / freq);
                 last = now;
-                rt_.Frame(dt);
+                step(dt);
+                ++frames_;
                 if (o_.maxSeconds && Time::unscaledTime >= *o_.maxSeconds) closed_ = true;
             } else {
                 Frame();
@@ -227,11 +295,17 @@ public:
     bool timeUp() const { return timeUp_; }
 
 private:
+    void step(float dt) {
+        if (stats_) stats_->measure(frames_, rt_, [&] { rt_.Frame(dt); });
+        else rt_.Frame(dt);
+    }
+
     const Options& o_;
     Runtime& rt_;
     Renderer& renderer_;
     GraphicsBackend& backend_;
     SdlWindowBackend* window_;
+    FrameStats* stats_;
     WindowInput input_;
     long long frames_ = 0;
     bool closed_ = false;
@@ -241,6 +315,7 @@ private:
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppInfo& info) {
+    FrameStats frameStats;
     std::vector<std::string> args(argv + 1, argv + argc);
     Options o;
     std::string error;
@@ -316,15 +391,19 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     {
         Runtime rt;
         Renderer renderer(backend);
-        renderer.Install(rt, !o.headless);
+        const bool measuring = !o.frameStats.empty();
+        FrameStats* stats = measuring ? &frameStats : nullptr;
+        frameStats.backend = dynamic_cast<const SdlBackend*>(backend);
+        renderer.Install(rt, !o.headless || measuring);
         if (!SceneLoader::Install(rt, content, o.chain, error)) {
             std::cerr << "tinyvet: " << error << "\n";
             status = 2;
         } else {
             int first = table->entries().front().index;
             for (auto& e : table->entries()) first = std::min(first, e.index);
-            rt.LoadNow(first);
-            Session session(o, rt, renderer, *backend, window.get());
+            if (stats) stats->measure(-1, rt, [&] { rt.LoadNow(first); });
+            else rt.LoadNow(first);
+            Session session(o, rt, renderer, *backend, window.get(), stats);
             if (!o.script.empty()) {
                 ScriptRunner runner(script, session);
                 auto result = runner.Run();
@@ -340,6 +419,10 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
             }
         }
         Renderer::Uninstall(rt);
+        if (measuring) {
+            Log::Info(frameStats.summary());
+            if (!frameStats.write(o.frameStats)) Log::Warning(o.frameStats + ": cannot write the frame stats");
+        }
     }
     AudioSystem::Shutdown();
     PlayerPrefs::Close();

@@ -16,6 +16,7 @@ bool toInt(const std::string& s, long long& out) {
 const char* Options::Usage() {
     return "usage: tinyvet [clinic|farm|demo] [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
            "               [--script FILE] [--offline] [--ads fill|nofill] [--size WxH] [--max-seconds S]\n"
+           "               [--frame-stats FILE]\n"
            "       tinyvet prefs [--data-dir DIR] [--set KEY=INT]...\n"
            "\n"
            "  clinic            start the clinic game at its main menu (the default)\n"
@@ -30,6 +31,8 @@ const char* Options::Usage() {
            "  --ads fill|nofill whether the test ads load or fail\n"
            "  --size WxH        window or screenshot size in pixels (default 1280x720)\n"
            "  --max-seconds S   stop after S seconds of game time\n"
+           "  --frame-stats FILE draw every frame (headless too) and write each frame's wall\n"
+           "                    time and scene to FILE at exit (the game keeps its own clock)\n"
            "  prefs             print the stored preferences as KEY=VALUE lines, sorted;\n"
            "                    with --set, store the values first\n"
            "\n"
@@ -99,6 +102,8 @@ bool Options::Parse(const std::vector<std::string>& args, Options& o, std::strin
             if (!value(a, o.contentDir)) return false;
         } else if (a == "--script") {
             if (!value(a, o.script)) return false;
+        } else if (a == "--frame-stats") {
+            if (!value(a, o.frameStats)) return false;
         } else if (a == "--seed") {
             long long n = 0;
             if (!value(a, v)) return false;

@@ -20,6 +20,9 @@ struct Options {
     bool adsFill = true;
     int width = 1280, height = 720;
     std::optional<float> maxSeconds;
+    // Measuring: every frame is drawn (headless too) and its wall time
+    // written to this file at exit; empty: no measuring.
+    std::string frameStats;
     std::vector<std::pair<std::string, int>> prefSets;  // prefs --set KEY=INT
 
     // false with error (one line) on bad usage.

@@ -184,6 +184,84 @@ struct SdlBackend::State {
         return &t;
     }
 
+    // A repeating sprite on an upright rectangle in one colour (a scrolling
+    // road): one rectangle copy per tile it covers, which looks the same as
+    // the wrapped triangles. SDL's software renderer draws textured triangles
+    // pixel by pixel, several times slower than a copy. false (nothing drawn)
+    // for any other shape.
+    bool drawRepeatedRect(const DrawItem& item, const Texture& t) {
+        const auto& v = item.vertices;
+        if (v.size() != 4 || item.indices.size() != 6 || t.w <= 0 || t.h <= 0) return false;
+        int used[4] = {0, 0, 0, 0};
+        for (int i : item.indices) {
+            if (i < 0 || i > 3) return false;
+            ++used[i];
+        }
+        for (int n : used)
+            if (n == 0) return false;
+        float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+        for (auto& p : v) {
+            x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+            y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+        }
+        if (!(x1 > x0) || !(y1 > y0)) return false;
+        // Every vertex on a corner, one per corner; u follows x alone, v follows y alone.
+        float uAt[2] = {0, 0}, vAt[2] = {0, 0};
+        bool seenU[2] = {false, false}, seenV[2] = {false, false};
+        int corners = 0;
+        for (auto& p : v) {
+            if (!(p.color.r == v[0].color.r && p.color.g == v[0].color.g && p.color.b == v[0].color.b &&
+                  p.color.a == v[0].color.a))
+                return false;
+            int cx = p.position.x == x0 ? 0 : p.position.x == x1 ? 1 : -1;
+            int cy = p.position.y == y0 ? 0 : p.position.y == y1 ? 1 : -1;
+            if (cx < 0 || cy < 0) return false;
+            corners |= 1 << (cx * 2 + cy);
+            if (seenU[cx] && uAt[cx] != p.uv.x) return false;
+            if (seenV[cy] && vAt[cy] != p.uv.y) return false;
+            uAt[cx] = p.uv.x, seenU[cx] = true;
+            vAt[cy] = p.uv.y, seenV[cy] = true;
+        }
+        if (corners != 0xF || uAt[0] == uAt[1] || vAt[0] == vAt[1]) return false;
+        const float uLo = std::min(uAt[0], uAt[1]), uHi = std::max(uAt[0], uAt[1]);
+        const float vLo = std::min(vAt[0], vAt[1]), vHi = std::max(vAt[0], vAt[1]);
+        const float kuFirst = std::floor(uLo), kvFirst = std::floor(vLo);
+        const float tilesU = std::ceil(uHi) - kuFirst, tilesV = std::ceil(vHi) - kvFirst;
+        if (tilesU * tilesV > static_cast<float>(TextureWrap::kMaxTilesPerTriangle)) return false;
+
+        // Tile edges are rounded to whole pixels, so neighbours meet without a seam.
+        auto screenX = [&](float u) { return std::round(x0 + (u - uAt[0]) / (uAt[1] - uAt[0]) * (x1 - x0)); };
+        auto screenY = [&](float w) { return std::round(y0 + (w - vAt[0]) / (vAt[1] - vAt[0]) * (y1 - y0)); };
+        int flip = (uAt[1] < uAt[0] ? SDL_FLIP_HORIZONTAL : 0) | (vAt[1] < vAt[0] ? SDL_FLIP_VERTICAL : 0);
+        SDL_Color c = sdlColor(v[0].color);
+        SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t.tex, c.a);
+        for (float ku = kuFirst; ku < uHi; ku += 1) {
+            float a = std::max(uLo, ku), b = std::min(uHi, ku + 1);
+            if (!(b > a)) continue;
+            float sxa = screenX(a), sxb = screenX(b);
+            for (float kv = kvFirst; kv < vHi; kv += 1) {
+                float e = std::max(vLo, kv), f = std::min(vHi, kv + 1);
+                if (!(f > e)) continue;
+                float sya = screenY(e), syb = screenY(f);
+                SDL_FRect dst{std::min(sxa, sxb), std::min(sya, syb), std::fabs(sxb - sxa), std::fabs(syb - sya)};
+                if (dst.w <= 0 || dst.h <= 0) continue;
+                int srcX = static_cast<int>(std::lround((a - ku) * static_cast<float>(t.w)));
+                int srcY = static_cast<int>(std::lround((e - kv) * static_cast<float>(t.h)));
+                SDL_Rect src{srcX, srcY,
+                             std::max(1, static_cast<int>(std::lround((b - ku) * static_cast<float>(t.w))) - srcX),
+                             std::max(1, static_cast<int>(std::lround((f - kv) * static_cast<float>(t.h))) - srcY)};
+                if (flip)
+                    SDL_RenderCopyExF(renderer, t.tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+                else
+                    SDL_RenderCopyF(renderer, t.tex, &src, &dst);
+            }
+        }
+        SDL_SetTextureColorMod(t.tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t.tex, 255);
+        return true;
+    }
+
     void drawTriangles(const DrawItem& item) {
         if (item.vertices.empty()) return;
         SDL_Texture* tex = nullptr;
@@ -196,8 +274,10 @@ struct SdlBackend::State {
                 w = std::max(1, static_cast<int>(std::lround(n.x)));
                 h = std::max(1, static_cast<int>(std::lround(n.y)));
             }
-            tex = sprite(item.sprite, w, h)->tex;
+            Texture* t = sprite(item.sprite, w, h);
+            tex = t->tex;
             placeholder = tex == nullptr;
+            if (tex && item.repeat && drawRepeatedRect(item, *t)) return;
         }
 
         const std::vector<DrawVertex>* src = &item.vertices;

@@ -21,7 +21,11 @@ class SdlBackend : public GraphicsBackend {
 public:
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    static constexpr std::size_t kTextureBudgetBytes = 256u << 20;
+    // Sprite textures kept across frames. One scene shows at most about
+    // 13 MB of them at 1280×720; the budget holds that and the next scene's
+    // sprites its loading screen warms, without keeping every scene a
+    // play-through passed (256 MB let the process grow past 130 MB).
+    static constexpr std::size_t kTextureBudgetBytes = 32u << 20;
     static constexpr Color kPlaceholderColor{0.93f, 0.91f, 0.86f, 1};
 
     ~SdlBackend() override;

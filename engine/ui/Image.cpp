@@ -26,6 +26,10 @@ namespace {
 
 // Builds one triangle list in the image's local space; every vertex takes its
 // texture coordinate from where it lies in `full` (the whole sprite's rect).
+//
+// A quad's two triangles share its top-left/bottom-right diagonal, as a
+// sprite's do: SDL's software renderer then draws the pair as one rectangle
+// copy instead of two textured triangles (several times faster per pixel).
 struct Mesh {
     const DrawContext& ctx;
     const Affine2D& toScreen;
@@ -41,7 +45,7 @@ struct Mesh {
     }
     void Quad(const Rect& r) {
         int a = Add(r.min()), b = Add({r.xMax(), r.yMin()}), c = Add(r.max()), d = Add({r.xMin(), r.yMax()});
-        item.indices.insert(item.indices.end(), {a, b, c, a, c, d});
+        item.indices.insert(item.indices.end(), {a, b, d, b, c, d});
     }
     // Nine quads: the corners keep `border` (canvas units), the edges stretch
     // one way and the middle both. Texture coordinates follow the sprite's
@@ -64,7 +68,7 @@ struct Mesh {
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
                 int a = at[j][i], b = at[j][i + 1], c = at[j + 1][i + 1], d = at[j + 1][i];
-                item.indices.insert(item.indices.end(), {a, b, c, a, c, d});
+                item.indices.insert(item.indices.end(), {a, b, d, b, c, d});
             }
     }
 };

@@ -2,27 +2,20 @@
 // On a draggable can headed for the factory burner: keeps the list of cans still
 // to be placed (their hint pulse stops while one is held), and makes the
 // target slot glow while this can is held.
-#include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/List.h"
+#include "game/farm/CanHoldHint.h"
 
 namespace game {
 
-class UpDownBarens : public engine::Behaviour {
-    TV_CLASS(UpDownBarens, engine::Behaviour)
+class UpDownBarens : public CanHoldHint {
+    TV_CLASS(UpDownBarens, CanHoldHint)
 public:
     // The cans that still pulse as hints; a placed can leaves it.
     static inline engine::List<engine::Ref<engine::GameObject>> indicator;
 
-    engine::List<engine::Ref<engine::GameObject>> dumylist;  // the cans this one lists
-    engine::Ref<engine::GameObject> parent;                  // the slot that glows while held
-
-    void Start() override;
-    void OnMouseDown() override;
-    void OnMouseUp() override;
-
     static void ResetStatics();
-    static void Reflect(engine::TypeBuilder<UpDownBarens>& t);
+
+protected:
+    engine::List<engine::Ref<engine::GameObject>>& hints() override { return indicator; }
 };
 
 }  // namespace game

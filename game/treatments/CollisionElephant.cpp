@@ -18,6 +18,7 @@
 #include "game/menus/CoinCollectionSystem.h"
 #include "game/treatments/Drag_Elephant.h"
 #include "game/treatments/ElephantManager.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -31,18 +32,10 @@ namespace {
 constexpr const char* kFirstBandageZone = "Bandage ";
 constexpr const char* kSecondBandageZone = "Bandage (1)";
 
-void play(const std::string& name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
-
-void show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
-
-template <class C>
-void enable(engine::GameObject& object, bool on) {
-    if (auto c = object.GetComponent<C>()) c->SetEnabled(on);
-}
+using ops::play;
+using ops::setAnimator;
+using ops::setCollider;
+using ops::show;
 
 }  // namespace
 
@@ -87,7 +80,7 @@ void CollisionElephant::OnTriggerEnter2D(engine::Collider2D& other) {
             }
         }
     } else if (drag->itemWorking == ItemWorking::bandageColl) {
-        enable<engine::Animator>(item, false);
+        setAnimator(item, false);
         ++completedBandage;
         if (auto sprite = item.GetComponent<engine::SpriteRenderer>()) {
             if (gameObject().name == kFirstBandageZone) sprite->sprite = image1;
@@ -109,13 +102,13 @@ void CollisionElephant::settle(engine::GameObject& item) {
     engine::Log::Info("Inside Collision");
     if (auto drag = item.GetComponent<Drag_Elephant>()) engine::Destroy(*drag);
     if (auto collider = item.GetComponent<engine::Collider2D>()) engine::Destroy(*collider);
-    enable<engine::Animator>(gameObject(), false);
-    enable<engine::Animator>(item, false);
-    enable<engine::Collider2D>(gameObject(), false);
+    setAnimator(gameObject(), false);
+    setAnimator(item, false);
+    setCollider(gameObject(), false);
     item.transform().SetParent(transform(), true);
     StartCoroutine(ChangeLayer(item.GetComponent<engine::SpriteRenderer>(), kSettle));
     engine::DOLocalMove(item.transform(), engine::Vector3{0, 0, 0}, kSettle).OnStart([] { play("AnyThing Place"); });
-    enable<engine::SpriteRenderer>(gameObject(), false);
+    if (auto sprite = GetComponent<engine::SpriteRenderer>()) sprite->SetEnabled(false);
 }
 
 engine::Routine CollisionElephant::ChangeLayer(engine::Ref<engine::SpriteRenderer> other, float tempTime) {

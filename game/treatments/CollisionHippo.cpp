@@ -18,6 +18,7 @@
 #include "game/menus/CoinCollectionSystem.h"
 #include "game/treatments/Drag_Hippo.h"
 #include "game/treatments/HippoManager.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -28,25 +29,11 @@ constexpr float kJumpSeconds = 0.5f;
 constexpr engine::Vector3 kHungScale{0.8f, 0.8f, 0.0f};
 constexpr engine::Vector3 kBandageScale{0.2f, 0.2f, 0.0f};
 
-void play(const std::string& name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
-
-void show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
-
-void burst(const engine::Ref<engine::ParticleSystem>& effect) {
-    if (effect) effect->Play();
-}
-
-void setCollider(engine::GameObject& object, bool on) {
-    if (auto col = object.GetComponent<engine::Collider2D>()) col->SetEnabled(on);
-}
-
-void setAnimator(engine::GameObject& object, bool on) {
-    if (auto anim = object.GetComponent<engine::Animator>()) anim->SetEnabled(on);
-}
+using ops::burst;
+using ops::play;
+using ops::setAnimator;
+using ops::setCollider;
+using ops::show;
 
 }  // namespace
 

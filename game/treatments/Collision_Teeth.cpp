@@ -15,6 +15,7 @@
 #include "game/treatments/Drag_Teeth.h"
 #include "game/treatments/LionManager.h"
 #include "game/treatments/PandaManager.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -23,13 +24,8 @@ namespace {
 constexpr engine::Vector3 kTrayGone{-16.0f, 0.0f, 0.0f};
 constexpr engine::Vector3 kGridIn{-5.5f, 0.0f, 0.0f};
 
-void play(const std::string& name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
-
-void setAnimator(engine::GameObject& o, bool on) {
-    if (auto a = o.GetComponent<engine::Animator>()) a->SetEnabled(on);
-}
+using ops::play;
+using ops::setAnimator;
 
 }  // namespace
 
@@ -86,7 +82,7 @@ void Collision_Teeth::LionStepDone() {
         if (!mainScript) return;
         LionManager& lion = *mainScript;
         if (lion.pinGrid) {
-            if (auto s = lion.pinGrid->GetComponent<engine::SpriteRenderer>()) LionManager::FadeSprite(*s, 1.0f, 1.0f);
+            if (auto s = lion.pinGrid->GetComponent<engine::SpriteRenderer>()) ops::fadeSprite(*s, 1.0f, 1.0f);
             if (auto c = lion.pinGrid->GetComponent<engine::Collider2D>()) c->SetEnabled(true);
             if (auto a = lion.pinGrid->GetComponent<engine::Animator>()) a->SetEnabled(true);
         }

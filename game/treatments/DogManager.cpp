@@ -15,6 +15,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -58,27 +59,7 @@ void DogManager::Reflect(engine::TypeBuilder<DogManager>& t) {
         .Handler("NextBtn", &DogManager::NextBtn);
 }
 
-namespace {
-
-// The sprite's alpha as a tween (the engine tweens UI graphics' colours;
-// sprites it leaves to the game).
-engine::Tween FadeSprite(engine::SpriteRenderer& sprite, float alpha, float duration) {
-    const float to[1] = {alpha};
-    return engine::TweenProperty(
-        sprite, 1, [](engine::Object* o, float* v) { v[0] = static_cast<engine::SpriteRenderer*>(o)->color.a; },
-        [](engine::Object* o, const float* v) { static_cast<engine::SpriteRenderer*>(o)->color.a = v[0]; }, to,
-        duration);
-}
-
-void FadeOut(const engine::Ref<engine::GameObject>& go, float duration) {
-    if (auto sprite = go->GetComponent<engine::SpriteRenderer>()) FadeSprite(*sprite, 0, duration);
-}
-
-}  // namespace
-
-void DogManager::Play(const std::string& sound) {
-    if (AudioManager::instance) AudioManager::instance->Play(sound);
-}
+void DogManager::Play(const std::string& sound) { ops::play(sound); }
 
 void DogManager::SetCollider(const engine::Ref<engine::GameObject>& go, bool on) {
     if (auto collider = go->GetComponent<engine::Collider2D>()) collider->SetEnabled(on);
@@ -185,7 +166,7 @@ void DogManager::DelaySplinter() {
 void DogManager::SplinterOut() {
     splinters[splinterCount]->SetActive(false);
     if (splinterCount < pimples.Count()) {
-        FadeOut(pimples[splinterCount], 2.0f);
+        ops::fade(pimples[splinterCount], 0, 2.0f);
         pimples.RemoveAt(splinterCount);
     }
     splinters.RemoveAt(splinterCount);
@@ -242,7 +223,7 @@ void DogManager::ColdyStep() {
         coldy->transform().SetParent(nullptr);
         Play("Task Complete");
         par2->Play();
-        FadeOut(swellTip, 5.0f);
+        ops::fade(swellTip, 0, 5.0f);
         engine::DOMove(tray->transform(), {13.81f, -3.18f, 0}, 1.0f).OnComplete([this] {
             engine::DOMove(gun->transform(), {4.56f, -1.53f, 0}, 1.0f);
         });

@@ -7,6 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/frame/SettingHandler.h"
 #include "game/treatments/ElephantManager.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -21,9 +22,7 @@ bool Drag_Elephant::hasZone() const {
 }
 
 void Drag_Elephant::lightZone(bool on) {
-    if (auto c = myMainObj->GetComponent<engine::Collider2D>()) c->SetEnabled(on);
-    if (auto s = myMainObj->GetComponent<engine::SpriteRenderer>()) s->SetEnabled(on);
-    if (auto a = myMainObj->GetComponent<engine::Animator>()) a->SetEnabled(on);
+    ops::setZone(myMainObj, on);
 }
 
 void Drag_Elephant::OnPressReaction() {

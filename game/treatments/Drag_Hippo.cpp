@@ -6,6 +6,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/treatments/HippoManager.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -22,9 +23,7 @@ bool Drag_Hippo::hasSlot() const {
 }
 
 void Drag_Hippo::lightSlot(bool on) {
-    if (auto col = myMainObj->GetComponent<engine::Collider2D>()) col->SetEnabled(on);
-    if (auto sprite = myMainObj->GetComponent<engine::SpriteRenderer>()) sprite->SetEnabled(on);
-    if (auto anim = myMainObj->GetComponent<engine::Animator>()) anim->SetEnabled(on);
+    ops::setZone(myMainObj, on);
 }
 
 void Drag_Hippo::OnPressReaction() {

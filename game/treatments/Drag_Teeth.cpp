@@ -8,16 +8,14 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/DOTween.h"
 #include "game/frame/SettingHandler.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
 TV_REGISTER(Drag_Teeth)
 
 void Drag_Teeth::showSocket(bool on) {
-    if (!myMainObj) return;
-    if (auto c = myMainObj->GetComponent<engine::Collider2D>()) c->SetEnabled(on);
-    if (auto s = myMainObj->GetComponent<engine::SpriteRenderer>()) s->SetEnabled(on);
-    if (auto a = myMainObj->GetComponent<engine::Animator>()) a->SetEnabled(on);
+    ops::setZone(myMainObj, on);
 }
 
 void Drag_Teeth::OnPressReaction() {

@@ -17,6 +17,7 @@
 #include "game/frame/SettingHandler.h"
 #include "game/frame/TextController.h"
 #include "game/treatments/CollisionElephant.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -27,48 +28,15 @@ namespace {
 constexpr int kLoadingScene = 1;
 constexpr int kLensSelection = 9;
 
-void play(const std::string& name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
-
-void show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
-
-engine::Ref<engine::Collider2D> colliderOf(const engine::Ref<engine::GameObject>& object) {
-    return object ? object->GetComponent<engine::Collider2D>() : engine::Ref<engine::Collider2D>();
-}
-
-void setCollider(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (auto c = colliderOf(object)) c->SetEnabled(on);
-}
-
-// Bounds of two objects' colliders overlap (a disabled collider has none).
-bool overlapping(const engine::Ref<engine::GameObject>& a, const engine::Ref<engine::GameObject>& b) {
-    auto ca = colliderOf(a), cb = colliderOf(b);
-    return ca && cb && ca->bounds().Intersects(cb->bounds());
-}
-
-void setAnimator(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (!object) return;
-    if (auto anim = object->GetComponent<engine::Animator>()) anim->SetEnabled(on);
-}
+using ops::overlap;
+using ops::play;
+using ops::setAnimator;
+using ops::setCollider;
+using ops::show;
 
 void removeAnimator(const engine::Ref<engine::GameObject>& object) {
     if (!object) return;
     if (auto anim = object->GetComponent<engine::Animator>()) engine::Destroy(*anim);
-}
-
-void playEffect(const engine::Ref<engine::ParticleSystem>& effect) {
-    if (effect) effect->Play();
-}
-
-engine::Tween fadeSprite(engine::SpriteRenderer& sprite, float alpha, float duration) {
-    const float to[1] = {alpha};
-    return engine::TweenProperty(
-        sprite, 1, [](engine::Object* o, float* v) { v[0] = static_cast<engine::SpriteRenderer*>(o)->color.a; },
-        [](engine::Object* o, const float* v) { static_cast<engine::SpriteRenderer*>(o)->color.a = v[0]; }, to,
-        duration);
 }
 
 }  // namespace
@@ -174,7 +142,7 @@ void ElephantManager::OnToolReleased() {
 void ElephantManager::wipeTears() {
     if (cottonCount < kTears) {
         auto& tear = tears[cottonCount];
-        if (!overlapping(cotton, tear)) return;
+        if (!overlap(cotton, tear)) return;
         auto sprite = tear->GetComponent<engine::SpriteRenderer>();
         if (!sprite) return;
         engine::Color c = engine::Color::white();
@@ -188,7 +156,7 @@ void ElephantManager::wipeTears() {
         return;
     }
     DragObject = {};
-    playEffect(par1);
+    ops::burst(par1);
     for (auto& tear : tears) setCollider(tear, false);
     play("Task Complete");
     cotton->transform().SetPosition(my_pos);
@@ -204,7 +172,7 @@ void ElephantManager::dropIntoEyes() {
     if (dropperColl.Count() == 0) return;
     dropCount = engine::Random::Range(0, dropperColl.Count());
     engine::Ref<engine::GameObject> target = dropperColl[dropCount];
-    if (!target || !overlapping(dropper, target)) return;
+    if (!target || !overlap(dropper, target)) return;
     const bool right = target->name == kRightDrop;
     // Only the two eyes take drops; anything else would leave the dropper
     // stuck with its collider off.
@@ -216,7 +184,7 @@ void ElephantManager::dropIntoEyes() {
     setCollider(target, false);
     engine::DOLocalMove(dropper->transform(), right ? kRightDropAt : kLeftDropAt, kDropperMove)
         .OnComplete([this, target, right] {
-            playEffect(drop);
+            ops::burst(drop);
             dropperColl.Remove(target);
             Invoke("DelayStopDrops", right ? kRightDrops : kLeftDrops);
         });
@@ -239,7 +207,7 @@ void ElephantManager::DelayCollider() {
     setCollider(dropper, true);
     if (dropCounter != kDrops) return;
     DragObject = {};
-    playEffect(par2);
+    ops::burst(par2);
     play("Task Complete");
     dropper->transform().SetPosition(my_pos);
     setCollider(dropper, false);
@@ -258,7 +226,7 @@ void ElephantManager::treatPimples() {
     if (pimples.Count() == 0) return;
     pimpleCount = engine::Random::Range(0, pimples.Count());
     engine::Ref<engine::GameObject> pimple = pimples[pimpleCount];
-    if (!pimple || !overlapping(stickColl, pimple)) return;
+    if (!pimple || !overlap(stickColl, pimple)) return;
 
     DragObject = {};
     setCollider(stickColl, false);
@@ -268,9 +236,9 @@ void ElephantManager::treatPimples() {
     auto& kids = pimple->transform().children();
     if (!kids.empty())
         if (auto healed = kids.front()->gameObject().GetComponent<engine::SpriteRenderer>())
-            fadeSprite(*healed, 1, kPimpleFade);
+            ops::fadeSprite(*healed, 1, kPimpleFade);
     if (auto sore = pimple->GetComponent<engine::SpriteRenderer>())
-        fadeSprite(*sore, 0, kPimpleFade).OnComplete([this, pimple] { pimpleTreated(pimple); });
+        ops::fadeSprite(*sore, 0, kPimpleFade).OnComplete([this, pimple] { pimpleTreated(pimple); });
     else
         pimpleTreated(pimple);
 }

@@ -14,6 +14,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -41,19 +42,9 @@ void GermsManager::Reflect(engine::TypeBuilder<GermsManager>& t) {
 
 namespace {
 
-engine::Bounds BoundsOf(const engine::Ref<engine::GameObject>& obj) {
-    if (!obj) return {};
-    auto collider = obj->GetComponent<engine::Collider2D>();
-    return collider ? collider->bounds() : engine::Bounds{};
-}
-
-void PlaySound(const char* name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
-
-void StopSound(const char* name) {
-    if (AudioManager::instance) AudioManager::instance->Stop(name);
-}
+using ops::boundsOf;
+using ops::play;
+using ops::stop;
 
 }  // namespace
 
@@ -91,7 +82,7 @@ void GermsManager::OnToolHeld() {
         won();
         return;
     }
-    if (!BoundsOf(welderColl).Intersects(BoundsOf(weldingArea))) {
+    if (!boundsOf(welderColl).Intersects(boundsOf(weldingArea))) {
         stopSpray();
         return;
     }
@@ -101,10 +92,10 @@ void GermsManager::OnToolHeld() {
 void GermsManager::spray() {
     if (!fire->isPlaying()) {
         fire->Play();
-        PlaySound("spray");
+        play("spray");
     }
     auto& spot = weldingPoints[randomPoints];
-    if (!BoundsOf(welderColl).Intersects(BoundsOf(spot))) return;
+    if (!boundsOf(welderColl).Intersects(boundsOf(spot))) return;
     auto& marker = weldingImages[randomPoints];
     marker->SetActive(false);
     engine::Log::Info("inside ");
@@ -128,7 +119,7 @@ void GermsManager::spray() {
 
 void GermsManager::stopSpray() {
     fire->Stop();
-    StopSound("spray");
+    stop("spray");
 }
 
 void GermsManager::won() {
@@ -137,7 +128,7 @@ void GermsManager::won() {
     welder->SetActive(false);
     stopSpray();
     par2->Play();
-    PlaySound("Task Complete");
+    play("Task Complete");
     DragObject = {};
     if (CoinCollectionSystem::instance) CoinCollectionSystem::instance->ShowOnDisplay(GameManager::coinAmount, true);
     GameManager::coinAmount = 0;
@@ -147,7 +138,7 @@ void GermsManager::won() {
 void GermsManager::OnToolReleased() {
     // The markers stay as they are: they keep pointing at the germs still
     // left for the next press (which shows them all again anyway).
-    StopSound("spray");
+    stop("spray");
     DragObject->transform().SetPosition(my_pos);
     fire->Stop();
     DragObject = {};

@@ -8,6 +8,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/treatments/CollisionHippo.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -59,7 +60,7 @@ void HippoManager::NextBtnPressed() {
                                 "Hippo Scene Completed ");
     LoadingScene::sceneInd = kReportCheck;
     engine::SceneManager::LoadScene(kLoadingScene);
-    if (AudioManager::instance) AudioManager::instance->Play("Next");
+    ops::play("Next");
 }
 
 }  // namespace game

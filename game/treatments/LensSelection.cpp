@@ -8,6 +8,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -30,9 +31,7 @@ void LensSelection::Reflect(engine::TypeBuilder<LensSelection>& t) {
 
 namespace {
 
-void PlaySound(const char* name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
+using ops::play;
 
 }  // namespace
 
@@ -56,7 +55,7 @@ void LensSelection::setInteractable(const engine::Ref<engine::GameObject>& arrow
 void LensSelection::NextLevelInterface(bool isIncrement) {
     if (SettingHandler::isDrag) return;
     cross->SetActive(false);
-    PlaySound("Click");
+    play("Click");
     LevelIndex += isIncrement ? 1 : -1;
     // The arrows are switched off at the ends; should a turn still come past
     // an end, the page stays at the end rather than showing no page at all.
@@ -84,7 +83,7 @@ void LensSelection::LoadScene(int sceneIndex) {
     } else {
         cross->SetActive(true);
     }
-    PlaySound("SelectLevel");
+    play("SelectLevel");
 }
 
 void LensSelection::Loading() {
@@ -98,7 +97,7 @@ void LensSelection::Loading() {
 }
 
 void LensSelection::NextBtn() {
-    PlaySound("Next");
+    play("Next");
     AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::LevelCompleted,
                                 " Elephant Lens Scene Completed ");
     setBtn->SetActive(false);

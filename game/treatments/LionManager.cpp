@@ -18,6 +18,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -58,48 +59,16 @@ constexpr int kJawOrder = 26;
 // Alpha left after the last scrub step; a spot is clean at 10 touches from 1.
 constexpr float kCleanAlpha = 1e-4f;
 
-void play(const std::string& name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
-void stop(const std::string& name) {
-    if (AudioManager::instance) AudioManager::instance->Stop(name);
-}
-void show(const Obj& o, bool on) {
-    if (o) o->SetActive(on);
-}
-void setCollider(const Obj& o, bool on) {
-    if (!o) return;
-    if (auto c = o->GetComponent<engine::Collider2D>()) c->SetEnabled(on);
-}
-void setAnimator(const Obj& o, bool on) {
-    if (!o) return;
-    if (auto a = o->GetComponent<engine::Animator>()) a->SetEnabled(on);
-}
-void burst(const engine::Ref<engine::ParticleSystem>& p) {
-    if (p) p->Play();
-}
-void halt(const engine::Ref<engine::ParticleSystem>& p) {
-    if (p) p->Stop();
-}
-engine::Bounds boundsOf(const Obj& o) {
-    if (!o) return {};
-    auto c = o->GetComponent<engine::Collider2D>();
-    return c ? c->bounds() : engine::Bounds{};
-}
-// A disabled collider has empty bounds and overlaps nothing.
-bool overlap(const Obj& a, const Obj& b) { return boundsOf(a).Intersects(boundsOf(b)); }
-void setOrder(const Obj& o, int order) {
-    if (!o) return;
-    if (auto s = o->GetComponent<engine::SpriteRenderer>()) s->sortingOrder = order;
-}
-engine::Transform* childOf(const Obj& o, int i) {
-    if (!o || o->transform().childCount() <= i) return nullptr;
-    return &o->transform().GetChild(i);
-}
-void fadeIn(const Obj& o, float alpha, float seconds) {
-    if (!o) return;
-    if (auto s = o->GetComponent<engine::SpriteRenderer>()) LionManager::FadeSprite(*s, alpha, seconds);
-}
+using ops::burst;
+using ops::childOf;
+using ops::halt;
+using ops::overlap;
+using ops::play;
+using ops::setAnimator;
+using ops::setCollider;
+using ops::setOrder;
+using ops::show;
+using ops::stop;
 
 }  // namespace
 
@@ -169,11 +138,7 @@ void LionManager::Reflect(engine::TypeBuilder<LionManager>& t) {
 }
 
 engine::Tween LionManager::FadeSprite(engine::SpriteRenderer& sprite, float alpha, float duration) {
-    const float to[1] = {alpha};
-    return engine::TweenProperty(
-        sprite, 1, [](engine::Object* o, float* v) { v[0] = static_cast<engine::SpriteRenderer*>(o)->color.a; },
-        [](engine::Object* o, const float* v) { static_cast<engine::SpriteRenderer*>(o)->color.a = v[0]; }, to,
-        duration);
+    return ops::fadeSprite(sprite, alpha, duration);
 }
 
 void LionManager::Start() {
@@ -206,7 +171,7 @@ void LionManager::ToolChosen(const Obj& button, const Obj& tool, Vector3 place, 
         burst(par1);
     }
     play("Task Complete");
-    fadeIn(button, 0.5f, 1.0f);
+    ops::fade(button, 0.5f, 1.0f);
     setAnimator(button, false);
     setCollider(button, false);
     engine::DOMove(grid->transform(), kGridOut, 1.0f);
@@ -357,7 +322,7 @@ void LionManager::BrushHeld() {
         engine::DOMove(grid->transform(), kGridIn, 1.0f);
     });
     if (auto anim = brush->GetComponent<engine::Animator>()) engine::Destroy(*anim);
-    fadeIn(plierGrid, 1.0f, 1.0f);
+    ops::fade(plierGrid, 1.0f, 1.0f);
     setCollider(plierGrid, true);
     setAnimator(plierGrid, true);
     show(bar, false);
@@ -495,7 +460,7 @@ void LionManager::ScrapeGerm(Obj germ) {
 }
 
 void LionManager::GermScraped(Obj germ) {
-    fadeIn(germ, 0.0f, 0.8f);
+    ops::fade(germ, 0.0f, 0.8f);
     greenDirt.Remove(germ);
     pin->transform().SetPosition(my_pos);
     setAnimator(pin, true);
@@ -545,7 +510,7 @@ void LionManager::MouthInteriorGerms(int index) {
         Vector3 g = t.position();
         engine::DOMove(t, {g.x, g.y - 2.0f, 0.0f}, 1.0f);
         engine::DOScale(t, 0.5f, 1.0f);
-        fadeIn(germ, 0.0f, 1.5f);
+        ops::fade(germ, 0.0f, 1.5f);
         setCollider(germ, false);
         setAnimator(germ, false);
     }

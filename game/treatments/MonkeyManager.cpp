@@ -16,6 +16,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -71,26 +72,12 @@ void MonkeyManager::Reflect(engine::TypeBuilder<MonkeyManager>& t) {
 
 namespace {
 
-void play(const std::string& sound) {
-    if (AudioManager::instance) AudioManager::instance->Play(sound);
-}
-void stop(const std::string& sound) {
-    if (AudioManager::instance) AudioManager::instance->Stop(sound);
-}
+using ops::overlap;
+using ops::play;
+using ops::setAnimator;
+using ops::setCollider;
+using ops::stop;
 
-engine::Bounds boundsOf(const engine::Ref<engine::GameObject>& go) {
-    auto collider = go->GetComponent<engine::Collider2D>();
-    return collider ? collider->bounds() : engine::Bounds{};
-}
-bool overlap(const engine::Ref<engine::GameObject>& a, const engine::Ref<engine::GameObject>& b) {
-    return boundsOf(a).Intersects(boundsOf(b));
-}
-void setCollider(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (auto collider = go->GetComponent<engine::Collider2D>()) collider->SetEnabled(on);
-}
-void setAnimator(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (auto animator = go->GetComponent<engine::Animator>()) animator->SetEnabled(on);
-}
 void setAnimators(const engine::List<engine::Ref<engine::GameObject>>& items, bool on) {
     for (const auto& item : items)
         if (item) setAnimator(item, on);

@@ -17,6 +17,7 @@
 #include "game/frame/SettingHandler.h"
 #include "game/menus/SelectionManager.h"
 #include "game/treatments/Collision_Teeth.h"
+#include "game/treatments/SceneOps.h"
 
 namespace game {
 
@@ -67,12 +68,18 @@ constexpr float kCleanAlpha = 1e-4f;
 // The last piece settles into its socket over 1 s before the puzzle goes.
 constexpr float kPuzzleSettle = 1.0f;
 
-void play(const std::string& name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
-void stop(const std::string& name) {
-    if (AudioManager::instance) AudioManager::instance->Stop(name);
-}
+using ops::burst;
+using ops::childOf;
+using ops::fade;
+using ops::halt;
+using ops::overlap;
+using ops::play;
+using ops::setAnimator;
+using ops::setCollider;
+using ops::setOrder;
+using ops::show;
+using ops::stop;
+
 bool soundPlaying(const std::string& name) {
     if (!AudioManager::instance) return false;
     auto& bank = *AudioManager::instance;
@@ -80,57 +87,14 @@ bool soundPlaying(const std::string& name) {
         if (bank.sounds[i].name == name) return bank.IsPlayingAt(i);
     return false;
 }
-void show(const Obj& o, bool on) {
-    if (o) o->SetActive(on);
-}
-void setCollider(const Obj& o, bool on) {
-    if (!o) return;
-    if (auto c = o->GetComponent<engine::Collider2D>()) c->SetEnabled(on);
-}
-void setAnimator(const Obj& o, bool on) {
-    if (!o) return;
-    if (auto a = o->GetComponent<engine::Animator>()) a->SetEnabled(on);
-}
 void setChildAnimators(const Obj& o, bool on) {
     if (!o) return;
     for (engine::Transform* child : o->transform().children())
         if (auto a = child->gameObject().GetComponent<engine::Animator>()) a->SetEnabled(on);
 }
-void burst(const engine::Ref<engine::ParticleSystem>& p) {
-    if (p) p->Play();
-}
-void halt(const engine::Ref<engine::ParticleSystem>& p) {
-    if (p) p->Stop();
-}
-engine::Bounds boundsOf(const Obj& o) {
-    if (!o) return {};
-    auto c = o->GetComponent<engine::Collider2D>();
-    return c ? c->bounds() : engine::Bounds{};
-}
-// A disabled collider has empty bounds and overlaps nothing.
-bool overlap(const Obj& a, const Obj& b) { return boundsOf(a).Intersects(boundsOf(b)); }
-void setOrder(const Obj& o, int order) {
-    if (!o) return;
-    if (auto s = o->GetComponent<engine::SpriteRenderer>()) s->sortingOrder = order;
-}
-engine::Transform* childOf(const Obj& o, int i) {
-    if (!o || o->transform().childCount() <= i) return nullptr;
-    return &o->transform().GetChild(i);
-}
 void setChildOrder(const Obj& o, int i, int order) {
     if (auto c = childOf(o, i))
         if (auto s = c->gameObject().GetComponent<engine::SpriteRenderer>()) s->sortingOrder = order;
-}
-engine::Tween fadeSprite(engine::SpriteRenderer& sprite, float alpha, float duration) {
-    const float to[1] = {alpha};
-    return engine::TweenProperty(
-        sprite, 1, [](engine::Object* o, float* v) { v[0] = static_cast<engine::SpriteRenderer*>(o)->color.a; },
-        [](engine::Object* o, const float* v) { static_cast<engine::SpriteRenderer*>(o)->color.a = v[0]; }, to,
-        duration);
-}
-void fade(const Obj& o, float alpha, float seconds) {
-    if (!o) return;
-    if (auto s = o->GetComponent<engine::SpriteRenderer>()) fadeSprite(*s, alpha, seconds);
 }
 void report(const std::string& text) {
     AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::GamePlayStartWithLevel, text);
@@ -832,7 +796,7 @@ void PandaManager::DelayInjection() {
 void PandaManager::OpenMouthClose() {
     if (auto look = childOf(head(), 3)) {
         look->gameObject().SetActive(true);
-        if (auto s = look->gameObject().GetComponent<engine::SpriteRenderer>()) fadeSprite(*s, 1.0f, 2.0f);
+        if (auto s = look->gameObject().GetComponent<engine::SpriteRenderer>()) ops::fadeSprite(*s, 1.0f, 2.0f);
     }
     show(nextBtn, true);
     show(setBtn, false);

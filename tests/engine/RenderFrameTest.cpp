@@ -179,6 +179,12 @@ TEST_F(RenderFrameTest, TextureOffsetWrapsAndTilesRepeat) {
     Frames(1);
     for (float x : {-3.5f, -1.5f, 0.5f, 2.5f}) EXPECT_TRUE(near(At({x, 0}), kRed)) << "tile left half at x=" << x;
     for (float x : {-2.5f, -0.5f, 1.5f, 3.5f}) EXPECT_TRUE(near(At({x, 0}), kBlue)) << "tile right half at x=" << x;
+
+    // Mirrored tiles (the texture runs backwards across the rectangle).
+    sr.flipX = true;
+    Frames(1);
+    for (float x : {-3.5f, -1.5f, 0.5f, 2.5f}) EXPECT_TRUE(near(At({x, 0}), kBlue)) << "mirrored tile at x=" << x;
+    for (float x : {-2.5f, -0.5f, 1.5f, 3.5f}) EXPECT_TRUE(near(At({x, 0}), kRed)) << "mirrored tile at x=" << x;
 }
 
 TEST_F(RenderFrameTest, FlipXMirrorsTheSprite) {

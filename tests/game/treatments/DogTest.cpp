@@ -18,7 +18,7 @@
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
 #include "game/treatments/DogManager.h"
-#include "tests/game/frame/FrameTestSupport.h"
+#include "tests/game/treatments/TreatmentTest.h"
 
 namespace {
 
@@ -32,16 +32,11 @@ constexpr int kDog = 15;
 // From the pull's start to the plucker's return: 1.5 + 3.5 + 0.1 + 1.5 + 1.
 constexpr float kPullSeconds = 7.6f;
 
-class DogTest : public frametest::FrameTest {
+class DogTest : public treattest::TreatmentTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        std::vector<engine::SceneEntry> table;
-        for (int i = 0; i <= kDog; ++i) table.push_back({i, "Scene" + std::to_string(i)});
-        table[0].name = "MainMenu";
-        table[1].name = "Loading";
-        table[kDog].name = "DogTreatment";
-        rt->SetBuildTable(table);
+        rt->SetBuildTable(treattest::PatientTable(kDog, "DogTreatment"));
         files[kDog] = "scenes/DogTreatment.json";
         engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
         engine::PlayerPrefs::SetInt("CurrentCoinAmount", 100);
@@ -51,15 +46,6 @@ protected:
         Open(kDog);
         Frames(1);
         return *engine::FindObjectOfType<DogManager>();
-    }
-    static Vector3 at(const Ref<GameObject>& go) { return go->transform().position(); }
-    static bool near(Vector3 a, Vector3 b, float eps = 1e-3f) {
-        return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps;
-    }
-    static bool colliderOn(const Ref<GameObject>& go) { return go->GetComponent<engine::Collider2D>()->enabled(); }
-    static engine::Vector2 screen(Vector3 w) {
-        Vector3 s = engine::Camera::main()->WorldToScreenPoint(w);
-        return {s.x, s.y};
     }
     static Vector3 centre(const Ref<GameObject>& go) {
         auto c = go->GetComponent<engine::Collider2D>()->worldCenter();

@@ -19,7 +19,7 @@
 #include "game/treatments/CollisionElephant.h"
 #include "game/treatments/Drag_Elephant.h"
 #include "game/treatments/ElephantManager.h"
-#include "tests/game/frame/FrameTestSupport.h"
+#include "tests/game/treatments/TreatmentTest.h"
 
 namespace {
 
@@ -31,16 +31,11 @@ using game::ElephantManager;
 
 constexpr int kElephant = 13;
 
-class ElephantTest : public frametest::FrameTest {
+class ElephantTest : public treattest::TreatmentTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        std::vector<engine::SceneEntry> table;
-        const char* names[] = {"MainMenu", "Loading", "SelectionScene", "BagPack", "Drive", "AmbulanceCutScene",
-                               "ReportCheck", "ClinicDecoration", "LionTreatment", "LensSelection",
-                               "PandaTreatment", "MonkeyTreatment", "GermsRemoving", "ElephantTreatment"};
-        for (int i = 0; i < 14; ++i) table.push_back({i, names[i]});
-        rt->SetBuildTable(table);
+        rt->SetBuildTable(treattest::ClinicTable(14));
         files[kElephant] = "scenes/ElephantTreatment.json";
         engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
         engine::PlayerPrefs::SetInt("CurrentCoinAmount", 100);
@@ -52,44 +47,31 @@ protected:
         m = engine::FindObjectOfType<ElephantManager>();
         return *m;
     }
-    static engine::Vector2 screen(Vector3 w) {
-        Vector3 s = engine::Camera::main()->WorldToScreenPoint(w);
-        return {s.x, s.y};
-    }
-    static Vector3 at(const Ref<GameObject>& go) { return go->transform().position(); }
-    static bool near(Vector3 a, Vector3 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
-    static bool pickable(const Ref<GameObject>& go) {
-        auto c = go->GetComponent<engine::Collider2D>();
-        return c && c->enabled();
-    }
     static float alpha(const Ref<GameObject>& go) { return go->GetComponent<engine::SpriteRenderer>()->color.a; }
 
-    void Press(Vector3 w) { engine::Input::InjectPointerDown(screen(w)); Frames(1); }
-    void Move(Vector3 w, int frames = 1) { engine::Input::InjectPointerMove(screen(w)); Frames(frames); }
-    void Release(Vector3 w) { engine::Input::InjectPointerUp(screen(w)); Frames(1); }
 
     // Holds the cotton on each tear until it is gone, then one frame more.
     void WipeBothTears() {
         Press(at(m->cotton));
         for (int i = 0; i < 2; ++i) {
             Vector3 tear = at(m->tears[i]);
-            for (int f = 0; f < 260 && m->cottonCount == i; ++f) Move(tear);
+            for (int f = 0; f < 260 && m->cottonCount == i; ++f) MoveTo(tear);
         }
-        Move(at(m->tears[1]));
+        MoveTo(at(m->tears[1]));
         Release(at(m->tears[1]));
     }
     // Brings the dropper over the target until the random choice hits it.
     void DropInto(const Ref<GameObject>& target) {
         Press(at(m->dropper));
         Vector3 over = at(target) + Vector3{0, 0.5f, 0};
-        for (int f = 0; f < 120 && m->DragObject; ++f) Move(over);
+        for (int f = 0; f < 120 && m->DragObject; ++f) MoveTo(over);
         ASSERT_FALSE(m->DragObject) << "the dropper never hit " << target->name;
         Release(over);
     }
     // Presses the stick on the pimple until it is taken; false if it never is.
     bool StickOn(const Ref<GameObject>& pimple) {
         Press(at(m->stick));
-        for (int f = 0; f < 120 && m->DragObject; ++f) Move(at(pimple));
+        for (int f = 0; f < 120 && m->DragObject; ++f) MoveTo(at(pimple));
         bool taken = !m->DragObject;
         Release(at(pimple));
         return taken;
@@ -117,7 +99,7 @@ protected:
         Press(from);
         for (int k = 1; k <= 10; ++k) {
             const float f = k / 10.0f;
-            Move({from.x + (world.x - from.x) * f, from.y + (world.y - from.y) * f, 0});
+            MoveTo({from.x + (world.x - from.x) * f, from.y + (world.y - from.y) * f, 0});
         }
         Release(world);
     }
@@ -134,8 +116,8 @@ TEST_F(ElephantTest, OpensWithTheRewardReportedAndTheFirstTrayAfterThreeAndAHalf
     Seconds(1.2f);
     EXPECT_TRUE(near(at(em.tray), ElephantManager::kTrayIn));
     EXPECT_TRUE(em.fillingBar->activeSelf());
-    EXPECT_TRUE(pickable(em.cotton));
-    EXPECT_FALSE(pickable(em.dropper));
+    EXPECT_TRUE(colliderOn(em.cotton));
+    EXPECT_FALSE(colliderOn(em.dropper));
 }
 
 TEST_F(ElephantTest, WipingAdvancesOnlyWhileTheCottonIsOnTheCurrentTear) {
@@ -143,11 +125,11 @@ TEST_F(ElephantTest, WipingAdvancesOnlyWhileTheCottonIsOnTheCurrentTear) {
     Seconds(4.6f);
     const Vector3 home = at(em.cotton);
     Press(home);
-    Move({0, -1.0f, 0}, 10);  // between the eyes, on neither tear
+    MoveTo({0, -1.0f, 0}, 10);  // between the eyes, on neither tear
     EXPECT_FLOAT_EQ(alpha(em.tears[0]), 1.0f);
-    Move(at(em.tears[1]), 10);  // not the current tear
+    MoveTo(at(em.tears[1]), 10);  // not the current tear
     EXPECT_FLOAT_EQ(alpha(em.tears[1]), 1.0f);
-    Move(at(em.tears[0]), 20);
+    MoveTo(at(em.tears[0]), 20);
     const float wiped = alpha(em.tears[0]);
     EXPECT_LT(wiped, 1.0f);
     EXPECT_GT(em.filling->GetComponent<engine::Image>()->fillAmount(), 0.0f);
@@ -165,8 +147,8 @@ TEST_F(ElephantTest, AfterBothTearsTheCottonIsPutAwayAndTheDropperCanBePicked) {
     WipeBothTears();
     EXPECT_EQ(em.cottonCount, 2);
     EXPECT_TRUE(near(at(em.cotton), home));
-    EXPECT_FALSE(pickable(em.cotton));
-    EXPECT_TRUE(pickable(em.dropper));
+    EXPECT_FALSE(colliderOn(em.cotton));
+    EXPECT_TRUE(colliderOn(em.dropper));
     EXPECT_FALSE(em.fillingBar->activeSelf());
     EXPECT_TRUE(playing("Task Complete"));
     Press(home);
@@ -197,7 +179,7 @@ TEST_F(ElephantTest, DropsGoIntoBothEyesInEitherOrder) {
         };
         DropInto(byName(order.first));
         EXPECT_FALSE(em.blink->activeSelf());
-        EXPECT_FALSE(pickable(em.dropper));
+        EXPECT_FALSE(colliderOn(em.dropper));
         Seconds(1.1f);
         EXPECT_TRUE(em.drop->isEmitting());
         ASSERT_EQ(em.dropperColl.Count(), 1);
@@ -208,11 +190,11 @@ TEST_F(ElephantTest, DropsGoIntoBothEyesInEitherOrder) {
         EXPECT_FALSE(em.drop->isEmitting());
         Seconds(5.2f);  // back on the tray, then the collider again
         EXPECT_EQ(em.dropCounter, 1);
-        EXPECT_TRUE(pickable(em.dropper));
+        EXPECT_TRUE(colliderOn(em.dropper));
         DropInto(em.dropperColl[0]);
         Seconds(12);
         EXPECT_EQ(em.dropCounter, 2);
-        EXPECT_FALSE(pickable(em.dropper));
+        EXPECT_FALSE(colliderOn(em.dropper));
         EXPECT_TRUE(em.blink->activeSelf());
         EXPECT_TRUE(near(at(em.tray), ElephantManager::kTrayOut));
         auto text = engine::FindObjectOfType<game::TextController>();
@@ -243,12 +225,12 @@ TEST_F(ElephantTest, TheStickNeedsFourDifferentPimples) {
         Seconds(4.2f);
     }
     EXPECT_EQ(em.stickCounter, 4);
-    EXPECT_FALSE(pickable(em.stick));
-    for (auto& left : em.pimples) EXPECT_FALSE(pickable(left));
+    EXPECT_FALSE(colliderOn(em.stick));
+    for (auto& left : em.pimples) EXPECT_FALSE(colliderOn(left));
     EXPECT_TRUE(em.par3->activeSelf());
     Seconds(2.2f);
     EXPECT_TRUE(near(at(em.cottonBudTray), ElephantManager::kTrayIn));
-    for (auto& bud : em.cottonBud) EXPECT_TRUE(pickable(bud));
+    for (auto& bud : em.cottonBud) EXPECT_TRUE(colliderOn(bud));
 }
 
 TEST_F(ElephantTest, BudsAndBandagesGoOnTheirOwnZonesThenTheEyesHealAndNextLeadsToTheLenses) {
@@ -260,7 +242,7 @@ TEST_F(ElephantTest, BudsAndBandagesGoOnTheirOwnZonesThenTheEyesHealAndNextLeads
     const Vector3 home1 = at(bud1);
     // Brought to the other bud's zone (below its own): not taken, glides home.
     Press(home1);
-    for (Vector3 p : {Vector3{2, -2.5f, 0}, Vector3{-2.66f, -2.5f, 0}, at(zone0)}) Move(p, 2);
+    for (Vector3 p : {Vector3{2, -2.5f, 0}, Vector3{-2.66f, -2.5f, 0}, at(zone0)}) MoveTo(p, 2);
     Release(at(zone0));
     Seconds(0.6f);
     EXPECT_TRUE(near(at(bud1), home1));

@@ -21,7 +21,7 @@
 #include "game/treatments/CollisionHippo.h"
 #include "game/treatments/Drag_Hippo.h"
 #include "game/treatments/HippoManager.h"
-#include "tests/game/frame/FrameTestSupport.h"
+#include "tests/game/treatments/TreatmentTest.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ using game::HippoManager;
 constexpr int kHippo = 14;
 constexpr int kReward = 300;
 
-class HippoTest : public frametest::FrameTest {
+class HippoTest : public treattest::TreatmentTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
@@ -68,18 +68,6 @@ protected:
         if (z > 180) z -= 360;
         if (z <= -180) z += 360;
         return z;
-    }
-    static Vector3 at(GameObject& go) { return go.transform().position(); }
-    static bool near(Vector3 a, Vector3 b, float eps = 1e-3f) {
-        return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps;
-    }
-    static bool colliderOn(GameObject& go) {
-        auto col = go.GetComponent<engine::Collider2D>();
-        return col && col->enabled();
-    }
-    static engine::Vector2 screen(Vector3 w) {
-        Vector3 s = engine::Camera::main()->WorldToScreenPoint(w);
-        return {s.x, s.y};
     }
     // Presses on the item, moves it onto the point in small steps and lets go.
     void DragTo(GameObject& item, Vector3 world) {

@@ -23,7 +23,7 @@
 #include "game/treatments/Drag_Teeth.h"
 #include "game/treatments/LionManager.h"
 #include "game/treatments/PandaManager.h"
-#include "tests/game/frame/FrameTestSupport.h"
+#include "tests/game/treatments/TreatmentTest.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ using game::SettingHandler;
 
 constexpr int kLion = 8;
 
-class LionTest : public frametest::FrameTest {
+class LionTest : public treattest::TreatmentTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
@@ -53,28 +53,6 @@ protected:
         LionManager& m = Start();
         Seconds(4.5f + 2.5f);
         return m;
-    }
-    static Vector3 at(const Ref<GameObject>& go) { return go->transform().position(); }
-    static bool near(Vector3 a, Vector3 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
-    static bool colliderOn(const Ref<GameObject>& go) {
-        auto c = go->GetComponent<engine::Collider2D>();
-        return c && c->enabled();
-    }
-    static engine::Vector2 screen(Vector3 world) {
-        Vector3 s = engine::Camera::WorldToScreen(world);
-        return {s.x, s.y};
-    }
-    void Press(Vector3 world) {
-        engine::Input::InjectPointerDown(screen(world));
-        Frames(1);
-    }
-    void MoveTo(Vector3 world, int frames = 1) {
-        engine::Input::InjectPointerMove(screen(world));
-        Frames(frames);
-    }
-    void Release(Vector3 world) {
-        engine::Input::InjectPointerUp(screen(world));
-        Frames(1);
     }
     // Picks the tool up at its centre and moves the pointer so that its tip
     // lies on target (the grab offset is kept).

@@ -20,7 +20,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/treatments/MonkeyManager.h"
-#include "tests/game/frame/FrameTestSupport.h"
+#include "tests/game/treatments/TreatmentTest.h"
 
 namespace {
 
@@ -34,16 +34,11 @@ constexpr int kMonkey = 11;
 constexpr int kReward = 40;
 constexpr int kStartBalance = 100;
 
-class MonkeyTest : public frametest::FrameTest {
+class MonkeyTest : public treattest::TreatmentTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        std::vector<engine::SceneEntry> table;
-        const char* names[] = {"MainMenu", "Loading", "SelectionScene", "BagPack", "Drive", "AmbulanceCutScene",
-                               "ReportCheck", "ClinicDecoration", "LionTreatment", "LensSelection",
-                               "PandaTreatment", "MonkeyTreatment"};
-        for (int i = 0; i < 12; ++i) table.push_back({i, names[i]});
-        rt->SetBuildTable(table);
+        rt->SetBuildTable(treattest::ClinicTable(12));
         files[kMonkey] = "scenes/MonkeyTreatment.json";
         engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
         engine::PlayerPrefs::SetInt("CurrentCoinAmount", kStartBalance);
@@ -61,21 +56,17 @@ protected:
         Seconds(1.5f + 3.0f + 2.0f + 0.2f);
         return m;
     }
-    static engine::Vector2 screenOf(Vector3 w) {
-        Vector3 s = engine::Camera::WorldToScreen(w);
-        return {s.x, s.y};
-    }
     static Vector3 centre(const Ref<GameObject>& go) {
         auto c = go->GetComponent<engine::Collider2D>()->worldCenter();
         return {c.x, c.y, 0};
     }
     void Press(Vector3 w) {
-        pointer = screenOf(w);
+        pointer = screen(w);
         engine::Input::InjectPointerDown(pointer);
         Frames(1);
     }
     void Hold(Vector3 w, int frames) {
-        pointer = screenOf(w);
+        pointer = screen(w);
         engine::Input::InjectPointerMove(pointer);
         Frames(frames);
     }
@@ -92,8 +83,6 @@ protected:
 
     static float alpha(const Ref<GameObject>& go) { return go->GetComponent<engine::SpriteRenderer>()->color.a; }
     static float fill(const Ref<GameObject>& go) { return go->GetComponent<engine::Image>()->fillAmount(); }
-    static bool colliderOn(const Ref<GameObject>& go) { return go->GetComponent<engine::Collider2D>()->enabled(); }
-    static bool animatorOn(const Ref<GameObject>& go) { return go->GetComponent<engine::Animator>()->enabled(); }
 
     // tool1's step done (its list emptied and one more held frame), tool1 gone.
     void FinishTool1(MonkeyManager& m) {

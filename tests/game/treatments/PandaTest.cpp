@@ -19,7 +19,7 @@
 #include "game/menus/SelectionManager.h"
 #include "game/treatments/Drag_Teeth.h"
 #include "game/treatments/PandaManager.h"
-#include "tests/game/frame/FrameTestSupport.h"
+#include "tests/game/treatments/TreatmentTest.h"
 
 namespace {
 
@@ -31,16 +31,11 @@ using game::SettingHandler;
 
 constexpr int kPanda = 10;
 
-class PandaTest : public frametest::FrameTest {
+class PandaTest : public treattest::TreatmentTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        std::vector<engine::SceneEntry> table;
-        for (int i = 0; i <= kPanda; ++i) table.push_back({i, "Scene" + std::to_string(i)});
-        table[0].name = "MainMenu";
-        table[1].name = "Loading";
-        table[kPanda].name = "PandaTreatment";
-        rt->SetBuildTable(table);
+        rt->SetBuildTable(treattest::PatientTable(kPanda, "PandaTreatment"));
         files[kPanda] = "scenes/PandaTreatment.json";
         engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
         engine::PlayerPrefs::SetInt("CurrentCoinAmount", 100);
@@ -57,33 +52,7 @@ protected:
         Seconds(3.0f + 1.2f);
         return m;
     }
-    static Vector3 at(const Ref<GameObject>& go) { return go->transform().position(); }
-    static bool near(Vector3 a, Vector3 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
-    static bool colliderOn(const Ref<GameObject>& go) {
-        auto c = go->GetComponent<engine::Collider2D>();
-        return c && c->enabled();
-    }
-    static bool animatorOn(const Ref<GameObject>& go) {
-        auto a = go->GetComponent<engine::Animator>();
-        return a && a->enabled();
-    }
     static void setAnimator(const Ref<GameObject>& go, bool on) { go->GetComponent<engine::Animator>()->SetEnabled(on); }
-    static engine::Vector2 screen(Vector3 world) {
-        Vector3 s = engine::Camera::WorldToScreen(world);
-        return {s.x, s.y};
-    }
-    void Press(Vector3 world) {
-        engine::Input::InjectPointerDown(screen(world));
-        Frames(1);
-    }
-    void MoveTo(Vector3 world, int frames = 1) {
-        engine::Input::InjectPointerMove(screen(world));
-        Frames(frames);
-    }
-    void Release(Vector3 world) {
-        engine::Input::InjectPointerUp(screen(world));
-        Frames(1);
-    }
     // Picks the tool up at its centre and moves the pointer so that its tip
     // lies on target (the grab offset is kept).
     void HoldTipOn(const Ref<GameObject>& tool, const Ref<GameObject>& tip, Vector3 target, int frames = 1) {
