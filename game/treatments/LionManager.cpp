@@ -137,10 +137,6 @@ void LionManager::Reflect(engine::TypeBuilder<LionManager>& t) {
         .Handler("NextBtnPressed", &L::NextBtnPressed);
 }
 
-engine::Tween LionManager::FadeSprite(engine::SpriteRenderer& sprite, float alpha, float duration) {
-    return ops::fadeSprite(sprite, alpha, duration);
-}
-
 void LionManager::Start() {
     AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::GamePlayStartWithLevel,
                                 "Lion Scene Started ");

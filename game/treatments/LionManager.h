@@ -14,12 +14,10 @@
 #include "engine/core/List.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/tween/Tween.h"
 #include "game/treatments/ToolDrag.h"
 
 namespace engine {
 class ParticleSystem;
-class SpriteRenderer;
 }  // namespace engine
 
 namespace game {
@@ -75,9 +73,6 @@ class LionManager : public engine::Behaviour, public ToolDrag::Client {
     void OnToolPicked(int index) override;
     void OnToolHeld() override;
     void OnToolReleased() override;
-
-    // Fades a sprite's alpha; shared with the tooth sockets.
-    static engine::Tween FadeSprite(engine::SpriteRenderer& sprite, float alpha, float duration);
 
     static void Reflect(engine::TypeBuilder<LionManager>& t);
 
