@@ -91,6 +91,20 @@ TEST_F(AppTest, PrefsSetThenPrint) {
     EXPECT_EQ(print.out, "A=1\nKey 'quoted'; x=-3\n");
 }
 
+// Wall-clock figures are only written, never checked: the game's clock stays fake.
+TEST_F(AppTest, FrameStatsAreWrittenForEveryFramePlayed) {
+    const fs::path stats = root / "frames.txt";
+    Outcome r = tinyvet(common() + " --seed 1 --frame-stats " + quote(stats.string()) + " --script " +
+                        quote(TINYVET_SOURCE_TESTS "/e2e/demo.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(stats));
+    EXPECT_GT(fs::file_size(stats), 0u);
+    EXPECT_NE(slurp(data / "tinyvet.log").find("frame stats: "), std::string::npos);
+
+    Outcome bad = tinyvet(common() + " --frame-stats");
+    EXPECT_NE(bad.status, 0) << "the option needs a file";
+}
+
 TEST_F(AppTest, DemoScriptPlaysAndSavesAScreenshot) {
     Outcome r = tinyvet(common() + " --seed 1 --script " + quote(TINYVET_SOURCE_TESTS "/e2e/demo.txt"));
     ASSERT_EQ(r.status, 0) << r.err;
