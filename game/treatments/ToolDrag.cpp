@@ -30,7 +30,8 @@ int ToolDrag::PickAt(const engine::Vector3& point,
 void ToolDrag::Frame(const Fields& f, std::initializer_list<engine::Ref<engine::GameObject>> tools,
                      const Style& style, Client& client) {
     if (SettingHandler::isDrag) return;
-    f.location = PointerWorld();
+    const engine::Vector3 pointer = PointerWorld();
+    f.location = pointer;
 
     auto press = [&] {
         int index = PickAt(f.location, tools);
@@ -38,7 +39,7 @@ void ToolDrag::Frame(const Fields& f, std::initializer_list<engine::Ref<engine::
         const auto& tool = *(tools.begin() + index);
         f.DragObject = tool;
         f.my_pos = tool->transform().position();
-        if (style.grab == Grab::KeepOffset && f.offset) *f.offset = f.my_pos - PointerWorld();
+        if (style.grab == Grab::KeepOffset && f.offset) *f.offset = f.my_pos - pointer;
         client.OnToolPicked(index);
     };
     auto placeHeld = [&] {
@@ -47,7 +48,7 @@ void ToolDrag::Frame(const Fields& f, std::initializer_list<engine::Ref<engine::
     auto hold = [&] {
         engine::Vector3 screen = engine::Input::mousePosition();
         if (f.curScreenPoint) *f.curScreenPoint = {screen.x, screen.y, 0};
-        f.location = PointerWorld();
+        f.location = pointer;
         if (style.grab == Grab::KeepOffset && f.offset) f.location = f.location + *f.offset;
         f.location.z = 0;
         if (!f.DragObject) return;
