@@ -1,5 +1,7 @@
 # Tiny Vet — every target installs what is missing first (scripts/bootstrap).
 #   make play                 build and start the game (ARGS='farm --seed 3' to pass options)
+#   make release              the binary that ships (size-optimised, unused code dropped, stripped), installed
+#                             with the content into build/release/dist (bin/tinyvet, share/tinyvet/); prints the sizes
 #   make test                 build and run every test
 #   make bench                build and run the benchmarks (ARGS='--benchmark_filter=TweenStep')
 #   make asan-test            the whole test suite under address + undefined-behaviour sanitizers
@@ -10,7 +12,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: bootstrap build play test bench asan-test fuzz soak clean
+.PHONY: bootstrap build play release test bench asan-test fuzz soak screens clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -22,6 +24,12 @@ build: bootstrap
 play: build
 	@if [ -x build/default/app/tinyvet ]; then build/default/app/tinyvet $(ARGS); \
 	else echo "make play: the game binary is not part of this build yet"; exit 1; fi
+
+release: bootstrap
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@cmake --install build/release >/dev/null
+	@tools/perf/sizes.sh build/release
 
 test: build
 	@ctest --preset default -j $(JOBS)

@@ -3,17 +3,24 @@
 // item of the frame's list drawn alone on the 1280×720 surface and prints the
 // dearest ones. A tool for finding why a frame is slow, not a benchmark.
 //
-//   tinyvet_render_items [chain] [scene] [top] [frames before the measured one]
+//   tinyvet_render_items [chain] [scene] [top] [frames before the measured one] [object path...]
+//
+// Each object path ("Canvas/Replay") is set active after the scene opens, so
+// that a pop-up or a late part of play can be measured without playing to it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/audio/SoundBank.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Random.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Runtime.h"
@@ -29,11 +36,13 @@
 using namespace engine;
 
 int main(int argc, char** argv) {
-    const std::string kContent = TINYVET_SOURCE_CONTENT;
+    // TINYVET_CONTENT measures another copy of the content (a before/after comparison).
+    const std::string kContent = std::getenv("TINYVET_CONTENT") ? std::getenv("TINYVET_CONTENT") : TINYVET_SOURCE_CONTENT;
     std::string chain = argc > 1 ? argv[1] : "clinic";
     std::string only = argc > 2 ? argv[2] : "";
     int top = argc > 3 ? std::atoi(argv[3]) : 6;
     int warm = argc > 4 ? std::atoi(argv[4]) : 30;
+    std::vector<std::string> show(argv + std::min(argc, 5), argv + argc);
     Log::SetStderr(false);
     std::string error;
     if (!SoundBank::Main().Load(kContent + "/sounds.json", error)) return std::fprintf(stderr, "%s\n", error.c_str()), 2;
@@ -62,15 +71,35 @@ int main(int argc, char** argv) {
                 rt.RunFrames(2);
             }
             rt.LoadNow(e.index);
+            for (const std::string& path : show) {
+                bool found = false;
+                for (GameObject* o : rt.LiveObjects()) {
+                    std::string at = o->name;
+                    for (Transform* p = o->transform().parent(); p; p = p->parent()) at = p->gameObject().name + "/" + at;
+                    if (at != path) continue;
+                    o->SetActive(true);
+                    found = true;
+                }
+                if (!found) std::fprintf(stderr, "%s: no object %s\n", e.name.c_str(), path.c_str());
+            }
             rt.RunFrames(warm);
             renderer.RenderFrame(rt);
             const DrawList all = renderer.lastFrame();
-            auto time = [&](const DrawList& l, int n) {
-                auto t0 = std::chrono::steady_clock::now();
-                for (int i = 0; i < n; ++i) backend.Draw(l, Color::black());
-                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+            // TINYVET_ITEM_CPU=1 times the thread's CPU time instead of the
+            // wall clock: steadier on a machine busy with other work.
+            static const bool cpu = std::getenv("TINYVET_ITEM_CPU") != nullptr;
+            auto now = [] {
+                if (!cpu) return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+                timespec ts{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+                return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
             };
-            double whole = time(all, 5), clear = time(DrawList{}, 5);
+            auto time = [&](const DrawList& l, int n) {
+                double t0 = now();
+                for (int i = 0; i < n; ++i) backend.Draw(l, Color::black());
+                return (now() - t0) / n;
+            };
+            double whole = time(all, 10), clear = time(DrawList{}, 10);
             struct Cost {
                 double ms;
                 const DrawItem* item;
@@ -79,7 +108,7 @@ int main(int argc, char** argv) {
             for (const DrawItem& item : all.items) {
                 DrawList one;
                 one.items.push_back(item);
-                costs.push_back({time(one, 5) - clear, &item});
+                costs.push_back({time(one, 10) - clear, &item});
             }
             std::sort(costs.begin(), costs.end(), [](auto& a, auto& b) { return a.ms > b.ms; });
             std::set<std::tuple<std::string, int, int>> rasters;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -143,9 +146,11 @@ struct FrameStats {
         int rasters;         // SVG rasterisations done in it
     };
     const SdlBackend* backend = nullptr;
+    const Renderer* renderer = nullptr;
     std::int64_t appStartNs = monotonicNs();
     std::int64_t firstPresentNs = 0;
     std::vector<Row> rows;
+    long long heldFrames = 0;  // drawn nothing, waiting for sprites; the screen kept the frame before
 
     template <class F>
     void measure(long long frame, Runtime& rt, F&& f) {
@@ -154,7 +159,9 @@ struct FrameStats {
         auto t0 = std::chrono::steady_clock::now();
         f();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (frame >= 0 && !firstPresentNs) firstPresentNs = monotonicNs();
+        const bool held = frame >= 0 && renderer && renderer->lastFrameHeld();
+        if (frame >= 0 && !held && !firstPresentNs) firstPresentNs = monotonicNs();
+        heldFrames += held;
         const std::string& after = rt.activeSceneName();
         rows.push_back({frame, before == after ? after : before + ">" + after, ms,
                         (backend ? backend->rasterisations() : 0) - rastersBefore});
@@ -180,7 +187,7 @@ struct FrameStats {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.2f ms", worst->ms);
         return "frame stats: " + std::to_string(frames) + " frames, longest " + buf + " (frame " +
-               std::to_string(worst->frame) + ", " + worst->scene + ")";
+               std::to_string(worst->frame) + ", " + worst->scene + "), " + std::to_string(heldFrames) + " held";
     }
 };
 
@@ -285,6 +292,8 @@ public:
                 last = now;
                 step(dt);
                 ++frames_;
+                // A held frame presents nothing, so vsync does not pace the loop.
+                if (renderer_.lastFrameHeld()) SDL_Delay(1);
                 if (o_.maxSeconds && Time::unscaledTime >= *o_.maxSeconds) closed_ = true;
             } else {
                 Frame();
@@ -315,6 +324,13 @@ private:
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppInfo& info) {
+#ifdef __GLIBC__
+    // Sprite pixels (rasterised on worker threads, freed on this one when
+    // evicted or made textures) are big blocks: give each its own mapping,
+    // returned to the system when freed, instead of letting glibc raise its
+    // threshold and keep them in per-thread heaps (13 MB more resident).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     FrameStats frameStats;
     std::vector<std::string> args(argv + 1, argv + argc);
     Options o;
@@ -394,6 +410,10 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
         const bool measuring = !o.frameStats.empty();
         FrameStats* stats = measuring ? &frameStats : nullptr;
         frameStats.backend = dynamic_cast<const SdlBackend*>(backend);
+        frameStats.renderer = &renderer;
+        // What a player sees may be held while sprites rasterise; screenshots
+        // and the headless runs tests make always wait for every sprite.
+        if (auto* sdl = dynamic_cast<SdlBackend*>(backend)) sdl->SetHolding(!o.headless || measuring);
         renderer.Install(rt, !o.headless || measuring);
         if (!SceneLoader::Install(rt, content, o.chain, error)) {
             std::cerr << "tinyvet: " << error << "\n";
@@ -425,6 +445,7 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
         }
     }
     AudioSystem::Shutdown();
+    SoundBank::Main().Clear();  // stops the bank's synthesis worker before the process winds down
     PlayerPrefs::Close();
     Log::Info("Tiny Vet ends");
     Log::CloseFile();

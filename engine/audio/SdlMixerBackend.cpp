@@ -15,11 +15,14 @@ constexpr int kFirstChannels = 16;
 constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44.1 kHz
 }  // namespace
 
-// A clip in the device's format. Mix_QuickLoad_RAW does not copy, so the
-// bytes live here, and the clip is held so that its address stays its own.
+// A clip in the device's format. Mix_QuickLoad_RAW does not copy: the bytes
+// are the clip's own samples when the device plays them as they are stored
+// (16-bit mono at the clip's rate, which Open asks for), else a converted copy
+// kept here. The clip is held either way, so that its samples and its address
+// stay its own.
 struct SdlMixerBackend::Chunk {
     std::shared_ptr<const AudioClip> clip;
-    std::vector<Uint8> bytes;
+    std::vector<Uint8> converted;  // empty when the clip's samples are played directly
     Mix_Chunk* chunk = nullptr;
     ~Chunk() {
         if (chunk) Mix_FreeChunk(chunk);
@@ -36,7 +39,9 @@ bool SdlMixerBackend::Open(std::string& error) {
         error = std::string("audio: SDL cannot start audio: ") + SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
+    // Every clip is mono: a mono mix lets the mixer play the clips' own samples,
+    // and SDL spreads it over the speakers.
+    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 1, kChunkFrames) != 0) {
         error = std::string("audio: no sound device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -49,7 +54,8 @@ bool SdlMixerBackend::Open(std::string& error) {
     deviceFormat_ = format;
     channelOwner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
     open_ = true;
-    Log::Info("audio: SDL_mixer at " + std::to_string(rate) + " Hz, " + std::to_string(channels) + " channels");
+    Log::Info("audio: SDL_mixer at " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
+              (channels == 1 ? " channel" : " channels"));
     return true;
 }
 
@@ -68,7 +74,7 @@ SdlMixerBackend::Chunk* SdlMixerBackend::chunkFor(const std::shared_ptr<const Au
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.get();
 
     SDL_AudioCVT cvt;
-    int need = SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, AudioClip::kSampleRate, static_cast<SDL_AudioFormat>(deviceFormat_),
+    int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, static_cast<SDL_AudioFormat>(deviceFormat_),
                                  static_cast<Uint8>(deviceChannels_), deviceRate_);
     if (need < 0) {
         Log::Error("audio: cannot convert \"" + clip->name() + "\" for the device: " + SDL_GetError());
@@ -76,21 +82,26 @@ SdlMixerBackend::Chunk* SdlMixerBackend::chunkFor(const std::shared_ptr<const Au
     }
     auto c = std::make_unique<Chunk>();
     c->clip = clip;
-    const std::size_t inBytes = clip->sampleCount() * sizeof(float);
-    c->bytes.resize(inBytes * static_cast<std::size_t>(need ? cvt.len_mult : 1));
-    if (inBytes > 0) std::memcpy(c->bytes.data(), clip->samples().data(), inBytes);
-    std::size_t outBytes = inBytes;
+    const std::vector<std::int16_t>& pcm = clip->pcm();
+    const std::size_t inBytes = pcm.size() * sizeof(std::int16_t);
+    // The mixer only reads a chunk's bytes; the const is SDL's interface, not a write.
+    Uint8* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(pcm.data()));
+    std::size_t length = inBytes;
     if (need) {
-        cvt.buf = c->bytes.data();
+        c->converted.resize(inBytes * static_cast<std::size_t>(cvt.len_mult));
+        if (inBytes > 0) std::memcpy(c->converted.data(), pcm.data(), inBytes);
+        cvt.buf = c->converted.data();
         cvt.len = static_cast<int>(inBytes);
         if (SDL_ConvertAudio(&cvt) != 0) {
             Log::Error("audio: cannot convert \"" + clip->name() + "\" for the device: " + SDL_GetError());
             return nullptr;
         }
-        outBytes = static_cast<std::size_t>(cvt.len_cvt);
+        c->converted.resize(static_cast<std::size_t>(cvt.len_cvt));
+        c->converted.shrink_to_fit();
+        bytes = c->converted.data();
+        length = c->converted.size();
     }
-    c->bytes.resize(outBytes);
-    c->chunk = Mix_QuickLoad_RAW(c->bytes.data(), static_cast<Uint32>(c->bytes.size()));
+    c->chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(length));
     if (!c->chunk) {
         Log::Error("audio: cannot make a chunk of \"" + clip->name() + "\": " + Mix_GetError());
         return nullptr;

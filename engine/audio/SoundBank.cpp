@@ -3,6 +3,9 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stop_token>
+#include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +56,26 @@ private:
 
 }  // namespace
 
+// Renders the clips it was given, in order, until done or stopped. The clips
+// are its own copies of the pointers, so the bank may change meanwhile.
+class SoundBank::Worker {
+public:
+    explicit Worker(std::vector<std::shared_ptr<const AudioClip>> clips)
+        : thread_([clips = std::move(clips)](std::stop_token stop) {
+              for (const auto& clip : clips) {
+                  if (stop.stop_requested()) return;
+                  try {
+                      clip->Prepare();
+                  } catch (...) {
+                      return;  // out of memory: whoever needs a clip renders it
+                  }
+              }
+          }) {}
+
+private:
+    std::jthread thread_;  // stopped and joined on destruction
+};
+
 SoundBank& SoundBank::Main() {
     static SoundBank bank;
     return bank;
@@ -97,10 +120,33 @@ bool SoundBank::LoadText(std::string_view text, const std::string& fileLabel, st
         SoundSynth::Recipe recipe;
         std::string why;
         if (!SoundSynth::Parse(it.value(), recipe, why)) return fail("\"" + name + "\": " + why);
-        clips.push_back(AudioClip::Create(name, SoundSynth::Render(recipe, seedOf(name))));
+        const std::uint32_t seed = seedOf(name);
+        clips.push_back(AudioClip::CreateDeferred(
+            name, [recipe = std::move(recipe), seed] { return SoundSynth::Render(recipe, seed); }));
     }
+    worker_.reset();  // the old clips need no rendering now; stop before starting anew
     clips_ = std::move(clips);
+    try {
+        worker_ = std::make_shared<Worker>(clips_);
+    } catch (const std::system_error&) {
+        // No thread to be had: every clip is rendered when first needed instead.
+    }
     Log::Info(fileLabel + ": " + std::to_string(clips_.size()) + " sounds");
+    return true;
+}
+
+void SoundBank::Clear() {
+    worker_.reset();
+    clips_.clear();
+}
+
+void SoundBank::PrepareAll() const {
+    for (const auto& c : clips_) c->Prepare();
+}
+
+bool SoundBank::allReady() const {
+    for (const auto& c : clips_)
+        if (!c->ready()) return false;
     return true;
 }
 

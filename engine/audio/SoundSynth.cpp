@@ -280,12 +280,13 @@ private:
 bool readLayer(Reader& r, const Json& obj, SoundSynth::Layer& layer) {
     if (!obj.is_object()) return r.FailHere("must be an object (got " + show(obj) + ")");
     if (!r.Keys(obj, {"wave", "freq", "from", "to", "dur", "start", "volume", "env", "vibrato", "notes", "pattern",
-                      "repeat"}))
+                      "repeat", "lowpass"}))
         return false;
     SoundSynth::Note base;
     if (!readVoice(r, obj, base)) return false;
     if (obj.contains("start") && !r.Number(obj["start"], "start", 0, false, SoundSynth::kMaxSeconds, layer.start))
         return false;
+    if (obj.contains("lowpass") && !r.Number(obj["lowpass"], "lowpass", 0, true, kMaxHz, layer.lowpass)) return false;
     long long repeat = 1;
     if (obj.contains("repeat") && !r.Count(obj["repeat"], "repeat", repeat)) return false;
 
@@ -345,7 +346,85 @@ bool readLayer(Reader& r, const Json& obj, SoundSynth::Layer& layer) {
     return true;
 }
 
+// LAYER or [LAYER, ...] into recipe.layers.
+bool readLayers(Reader& r, const Json& sound, SoundSynth::Recipe& recipe) {
+    if (sound.is_array()) {
+        if (sound.empty()) return r.FailHere("must be a layer or a non-empty list of layers");
+        for (std::size_t i = 0; i < sound.size(); ++i) {
+            r.where = "layer " + std::to_string(i + 1) + ": ";
+            SoundSynth::Layer layer;
+            if (!readLayer(r, sound[i], layer)) return false;
+            recipe.layers.push_back(std::move(layer));
+        }
+        r.where.clear();
+        return true;
+    }
+    if (sound.is_object()) {
+        SoundSynth::Layer layer;
+        if (!readLayer(r, sound, layer)) return false;
+        recipe.layers.push_back(std::move(layer));
+        return true;
+    }
+    return r.FailHere("must be a layer {...} or a list of layers [...] (got " + show(sound) + ")");
+}
+
 // ---- rendering ---------------------------------------------------------------
+
+// One second-order section, direct form I.
+class Biquad {
+public:
+    Biquad(double b0, double b1, double b2, double a0, double a1, double a2)
+        : b0_(b0 / a0), b1_(b1 / a0), b2_(b2 / a0), a1_(a1 / a0), a2_(a2 / a0) {}
+
+    // Butterworth low-pass (Q = 1/sqrt 2) at hz.
+    static Biquad LowPass(double hz) {
+        double w = 2 * std::numbers::pi * std::min(hz, 0.45 * SoundSynth::kSampleRate) / SoundSynth::kSampleRate;
+        double c = std::cos(w), alpha = std::sin(w) / std::sqrt(2.0);
+        return Biquad((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+    }
+    // The two stages of the BS.1770 "K" weighting, at any sample rate.
+    static Biquad HighShelf(double hz, double gainDb, double q) {
+        double a = std::pow(10.0, gainDb / 40), w = 2 * std::numbers::pi * hz / SoundSynth::kSampleRate;
+        double c = std::cos(w), alpha = std::sin(w) / (2 * q), k = 2 * std::sqrt(a) * alpha;
+        return Biquad(a * ((a + 1) + (a - 1) * c + k), -2 * a * ((a - 1) + (a + 1) * c), a * ((a + 1) + (a - 1) * c - k),
+                      (a + 1) - (a - 1) * c + k, 2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - k);
+    }
+    static Biquad HighPass(double hz, double q) {
+        double w = 2 * std::numbers::pi * hz / SoundSynth::kSampleRate;
+        double c = std::cos(w), alpha = std::sin(w) / (2 * q);
+        return Biquad((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+    }
+
+    double operator()(double x) {
+        double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_, x1_ = x, y2_ = y1_, y1_ = y;
+        return y;
+    }
+
+private:
+    double b0_, b1_, b2_, a1_, a2_;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+double loudnessOf(const std::vector<double>& samples) {
+    Biquad shelf = Biquad::HighShelf(1681.974450955533, 3.99984385397, 0.7071752369554193);
+    Biquad highPass = Biquad::HighPass(38.13547087613982, 0.5003270373253953);
+    const std::size_t window = SoundSynth::kSampleRate / 10;
+    std::vector<double> power(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        double k = highPass(shelf(samples[i]));
+        power[i] = k * k;
+    }
+    // A clip shorter than the window counts its silence too: a short tick sounds softer
+    // than a long tone of the same level.
+    double sum = 0, best = 0;
+    for (std::size_t i = 0; i < power.size(); ++i) {
+        sum += power[i];
+        if (i >= window) sum -= power[i - window];
+        best = std::max(best, sum);
+    }
+    return 10 * std::log10(std::max(best / static_cast<double>(window), 1e-12));
+}
 
 class Noise {
 public:
@@ -429,6 +508,17 @@ void renderNote(const SoundSynth::Note& n, std::vector<double>& mix, std::size_t
 
 std::size_t toSample(double seconds) { return static_cast<std::size_t>(std::llround(seconds * SoundSynth::kSampleRate)); }
 
+// Ramps to exact silence at both ends: the first and last samples are 0.
+template <typename T>
+void fadeEnds(std::vector<T>& s) {
+    const std::size_t fade = std::min(toSample(SoundSynth::kFadeSeconds), s.size() / 2);
+    for (std::size_t i = 0; i < fade; ++i) {
+        T w = static_cast<T>(i) / static_cast<T>(fade);
+        s[i] *= w;
+        s[s.size() - 1 - i] *= w;
+    }
+}
+
 }  // namespace
 
 double SoundSynth::Recipe::Length() const {
@@ -444,23 +534,16 @@ double SoundSynth::Recipe::Length() const {
 bool SoundSynth::Parse(const Json& sound, Recipe& out, std::string& error) {
     Reader r(error);
     Recipe recipe;
-    if (sound.is_array()) {
-        if (sound.empty()) {
-            error = "must be a layer or a non-empty list of layers";
-            return false;
+    if (sound.is_object() && (sound.contains("layers") || sound.contains("loudness"))) {
+        if (!r.Keys(sound, {"layers", "loudness"})) return false;
+        if (!sound.contains("layers")) return r.Fail("layers", "is missing");
+        if (sound.contains("loudness")) {
+            double db = 0;
+            if (!r.Number(sound["loudness"], "loudness", -60, false, 0, db)) return false;
+            recipe.loudness = db;
         }
-        for (std::size_t i = 0; i < sound.size(); ++i) {
-            r.where = "layer " + std::to_string(i + 1) + ": ";
-            Layer layer;
-            if (!readLayer(r, sound[i], layer)) return false;
-            recipe.layers.push_back(std::move(layer));
-        }
-    } else if (sound.is_object()) {
-        Layer layer;
-        if (!readLayer(r, sound, layer)) return false;
-        recipe.layers.push_back(std::move(layer));
-    } else {
-        error = "must be a layer {...} or a list of layers [...] (got " + show(sound) + ")";
+        if (!readLayers(r, sound["layers"], recipe)) return false;
+    } else if (!readLayers(r, sound, recipe)) {
         return false;
     }
     out = std::move(recipe);
@@ -470,32 +553,43 @@ bool SoundSynth::Parse(const Json& sound, Recipe& out, std::string& error) {
 std::vector<float> SoundSynth::Render(const Recipe& recipe, std::uint32_t seed) {
     const std::size_t total = toSample(recipe.Length());
     std::vector<double> mix(total, 0.0);
+    std::vector<double> own;  // a filtered layer is rendered on its own first
     for (std::size_t li = 0; li < recipe.layers.size(); ++li) {
         const Layer& layer = recipe.layers[li];
         Noise noise(seed ^ (0x9E3779B9u * static_cast<std::uint32_t>(li + 1)));
+        std::vector<double>& into = layer.lowpass > 0 ? own : mix;
+        if (layer.lowpass > 0) own.assign(total, 0.0);
         double t = layer.start;
         for (const Note& n : layer.notes) {
             std::size_t s0 = std::min(toSample(t), total);
             t += n.dur;
             std::size_t s1 = std::min(toSample(t), total);
-            if (!n.rest && s1 > s0) renderNote(n, mix, s0, s1, noise);
+            if (!n.rest && s1 > s0) renderNote(n, into, s0, s1, noise);
+        }
+        if (layer.lowpass > 0) {
+            Biquad filter = Biquad::LowPass(layer.lowpass);
+            for (std::size_t i = 0; i < total; ++i) mix[i] += filter(own[i]);
         }
     }
 
     double peak = 0;
     for (double v : mix) peak = std::max(peak, std::fabs(v));
-    const double gain = peak > 1e-9 ? kPeak / peak : 0.0;
+    double gain = peak > 1e-9 ? kPeak / peak : 0.0;
+    if (recipe.loudness && peak > 1e-9) {
+        // Measured as it will be heard, with its end ramps.
+        std::vector<double> heard = mix;
+        fadeEnds(heard);
+        double toTarget = std::pow(10.0, (*recipe.loudness - loudnessOf(heard)) / 20);
+        gain = std::min(gain, toTarget);
+    }
     std::vector<float> out(total);
     for (std::size_t i = 0; i < total; ++i) out[i] = static_cast<float>(mix[i] * gain);
-
-    // Ramps to exact silence at both ends: the first and last samples are 0.
-    const std::size_t fade = std::min(toSample(kFadeSeconds), total / 2);
-    for (std::size_t i = 0; i < fade; ++i) {
-        float w = static_cast<float>(i) / static_cast<float>(fade);
-        out[i] *= w;
-        out[total - 1 - i] *= w;
-    }
+    fadeEnds(out);
     return out;
+}
+
+double SoundSynth::Loudness(const std::vector<float>& samples) {
+    return loudnessOf(std::vector<double>(samples.begin(), samples.end()));
 }
 
 bool SoundSynth::NoteFrequency(const std::string& name, double& hz) {

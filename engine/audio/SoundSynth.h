@@ -5,6 +5,7 @@
 // The file is one JSON object, sound name → SOUND, in the order the bank lists them:
 //
 //   SOUND   = LAYER | [LAYER, ...]        an array mixes its layers
+//           | {"layers": LAYER | [LAYER, ...], "loudness": DB}   the same, levelled by loudness
 //   LAYER   = one note:      {"freq" | "from" + "to", "dur", ...}   (noise needs no pitch)
 //           | a sequence:    {"notes": [NOTE, ...], ...}
 //           | a tune:        {"pattern": "TOKENS", ...}
@@ -13,8 +14,8 @@
 //
 //   wave     "sine" (default), "square", "triangle", "saw" or "noise"
 //   freq     Hz, or a note name: "A4" (440 Hz), "C#5", "Bb3". For noise it is how often the
-//            noise takes a new value (lower is darker, for brushing and whooshes); without it
-//            noise is white
+//            noise takes a new value (lower is darker, for brushing and whooshes; most of
+//            its energy lies below half this rate); without it noise is white
 //   from, to a sweep from one pitch to the other over the note (Hz or note names)
 //   dur      seconds > 0. In a layer of notes or a pattern it is the length of every note
 //            that gives none of its own
@@ -25,6 +26,8 @@
 //            the note; a note shorter than a + d + r gets all three shrunk to fit
 //   vibrato  {"rate": Hz > 0, "depth": semitones >= 0}
 //   repeat   a whole number >= 1: the layer's notes are played that many times (default 1)
+//   lowpass  Hz > 0: the layer goes through a gentle two-pole low-pass filter (12 dB an
+//            octave) with this corner, to round off a square, saw or noise (default none)
 //   pattern  notes separated by spaces, each PITCH or PITCH:SECONDS, where PITCH is a note
 //            name, Hz, a sweep FROM>TO, or "_" for a rest; a group "( ... )*N" plays N times
 //
@@ -38,13 +41,25 @@
 //   "Brushing":   {"wave": "noise", "freq": 3000, "dur": 0.18, "repeat": 4, "env": {"a": 0.05, "r": 0.08}},
 //   "Ding":       [{"freq": "E6", "dur": 0.6, "env": {"d": 0.5, "s": 0}},
 //                  {"freq": "B6", "dur": 0.4, "volume": 0.4, "start": 0.02, "env": {"d": 0.3, "s": 0}}]
+//   "Pop":        {"loudness": -16, "layers": {"from": 1100, "to": 600, "dur": 0.06, "env": {"d": 0.05, "s": 0}}}
+//
+// "loudness" (dBFS, -60..0) levels the clip by loudness instead of by peak: the loudest
+// 100 ms of the clip, weighted as the ear hears (Loudness below), is brought to DB, unless
+// that would put the peak above kPeak, in which case the peak is kPeak. Sounds that give the
+// same loudness then sound about equally loud next to each other, whatever their shape.
+//
+// A clip that is played looping wraps from its last sample to its first; since both ends
+// fade to silence, such a recipe lets its last notes release before the end (a short rest
+// at the end does it) so that nothing still sounding is cut off at the join.
 //
 // Reading is strict: an unknown key, a wrong type, a number out of range, an unknown wave or
 // note name is an error naming the key. A clip is at most kMaxSeconds long.
 //
-// Output: kSampleRate mono float PCM, the layers summed, peak-normalised to kPeak, with a
-// kFadeSeconds fade at both ends so that no clip starts or stops with a click.
+// Output: kSampleRate mono float PCM, the layers summed, peak-normalised to kPeak (or
+// levelled by "loudness"), with a kFadeSeconds fade at both ends so that no clip starts or
+// stops with a click.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,10 +93,12 @@ public:
     };
     struct Layer {
         double start = 0;
+        double lowpass = 0;       // Hz; 0 is no filter
         std::vector<Note> notes;  // one after another, repeats already unrolled
     };
     struct Recipe {
         std::vector<Layer> layers;
+        std::optional<double> loudness;  // dBFS (see Loudness); none = peak-normalised
         double Length() const;  // seconds: the end of the latest layer
     };
 
@@ -92,6 +109,11 @@ public:
     // The clip's samples. seed makes noise differ between sounds but stay the
     // same from run to run.
     static std::vector<float> Render(const Recipe& recipe, std::uint32_t seed);
+
+    // How loud samples sound, in dBFS: the RMS of the loudest 100 ms window after the ear's
+    // weighting of ITU-R BS.1770 (a gentle lift above 1.5 kHz, a roll-off below 40 Hz).
+    // A full-scale 1 kHz sine measures about -2.3, a tenth of it 20 dB less; silence -120.
+    static double Loudness(const std::vector<float>& samples);
 
     // A note name ("A4", "C#5", "Bb3") in Hz; false when it is not one.
     static bool NoteFrequency(const std::string& name, double& hz);

@@ -60,8 +60,12 @@ void Renderer::Install(Runtime& rt, bool drawEachFrame) {
         return;
     }
     rt.renderHook = [this, target] {
-        RenderFrame(*target);
-        if (backend_) backend_->Present();
+        int w = backend_ ? backend_->width() : 1280;
+        int h = backend_ ? backend_->height() : 720;
+        Build(*target, list_, w, h);
+        // A held frame is not presented: the screen keeps the last one drawn.
+        held_ = backend_ && !backend_->DrawFrame(list_, BackgroundColor());
+        if (backend_ && !held_) backend_->Present();
     };
 }
 

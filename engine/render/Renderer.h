@@ -31,10 +31,12 @@ public:
     // Builds the frame and draws it on the backend (nothing is presented).
     void RenderFrame(const Runtime& rt);
     const DrawList& lastFrame() const { return list_; }
+    // Whether the render step's last frame was held by the backend (not presented).
+    bool lastFrameHeld() const { return held_; }
     GraphicsBackend* backend() const { return backend_; }
 
     // Makes rt draw through this renderer at its render step (and present
-    // each frame), and pointer hit testing rank by renderers. The renderer
+    // each frame the backend does not hold), and pointer hit testing rank by renderers. The renderer
     // must outlive rt, or Uninstall first.
     //
     // With drawEachFrame false the render step only builds the list (so what
@@ -56,6 +58,7 @@ public:
 private:
     GraphicsBackend* backend_;
     DrawList list_;
+    bool held_ = false;
     static inline Renderer* installed_ = nullptr;
 };
 

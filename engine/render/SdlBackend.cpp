@@ -5,9 +5,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "engine/core/Log.h"
@@ -33,10 +40,239 @@ struct TextKey {
     }
 };
 struct Texture {
-    SDL_Texture* tex = nullptr;  // nullptr: could not be made
+    SDL_Texture* tex = nullptr;  // nullptr: could not be made, or still being rasterised
     int w = 0, h = 0;
     std::size_t bytes = 0;
     long long lastUsed = 0;
+    bool pending = false;  // its raster is queued, running, or done but not picked up
+    bool warm = false;     // warmed for a scene about to open: kept until drawn or the next warm-up
+};
+
+// What a worker made of one SVG file.
+struct Raster {
+    SDL_Surface* surface = nullptr;
+    bool missing = false;  // the file could not be opened
+    std::string error;     // why the rasteriser gave nothing
+};
+
+// Only SDL calls that need no renderer and keep their state per call (or,
+// for the error text, per thread) happen here.
+Raster rasterise(const std::string& file, int w, int h) {
+    Raster r;
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        r.missing = true;
+        return r;
+    }
+    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    if (!surf || surf->w <= 0 || surf->h <= 0) {
+        r.error = IMG_GetError();
+        if (surf) SDL_FreeSurface(surf);
+        return r;
+    }
+    r.surface = surf;
+    return r;
+}
+
+// The most a shown frame spends making warmed rasters into textures.
+constexpr double kPickUpSeconds = 0.004;
+
+int workerCount() {
+    unsigned hw = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(hw) - 1, 1, 4);
+}
+
+// Rasterises sprites on worker threads, one job per (path, size). Every
+// member is guarded by m_; a running job's entry stays put (only queued
+// jobs are dropped, only finished ones taken), so its worker can fill it in
+// after unlocking.
+class RasterPool {
+public:
+    explicit RasterPool(int threads) : wanted_(threads) {}
+    ~RasterPool() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+            dropLocked();
+        }
+        work_.notify_all();
+        for (auto& t : threads_) t.join();
+        for (auto& [key, job] : jobs_)
+            if (job.result.surface) SDL_FreeSurface(job.result.surface);
+    }
+    RasterPool(const RasterPool&) = delete;
+    RasterPool& operator=(const RasterPool&) = delete;
+
+    // Queues key's rasterisation unless it is already known; urgent work
+    // (what a frame draws) goes before warming, and a queued job asked for
+    // urgently moves up.
+    void Queue(const SpriteKey& key, const std::string& file, bool urgent) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            auto [it, fresh] = jobs_.try_emplace(key);
+            if (fresh) {
+                it->second.file = file;
+                (urgent ? urgent_ : normal_).push_back(key);
+                while (static_cast<int>(threads_.size()) < wanted_)
+                    threads_.emplace_back([this] {
+                        worker();
+                        SDL_TLSCleanup();  // an error text SDL kept for this thread; its own threads do this on exit
+                    });
+            } else if (urgent && it->second.stage == Stage::Queued && !it->second.urgent) {
+                urgent_.push_back(key);  // the entry left in normal_ is skipped when reached
+            } else {
+                return;
+            }
+            it->second.urgent = it->second.urgent || urgent;
+        }
+        work_.notify_one();
+    }
+
+    // Returns once key's job is done; one no worker has started yet is done
+    // here and now, so waiting never depends on the workers' order.
+    void Wait(const SpriteKey& key) {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            auto it = jobs_.find(key);
+            if (it == jobs_.end() || it->second.stage == Stage::Done) return;
+            if (it->second.stage == Stage::Queued) {
+                run(it->first, it->second, lock);
+                return;
+            }
+            done_.wait(lock);
+        }
+    }
+
+    // Hands over key's finished raster; false when it is not finished.
+    bool Take(const SpriteKey& key, Raster& out) {
+        std::lock_guard<std::mutex> lock(m_);
+        auto it = jobs_.find(key);
+        if (it == jobs_.end() || it->second.stage != Stage::Done) return false;
+        out = it->second.result;
+        jobs_.erase(it);
+        return true;
+    }
+
+    // Hands over any one finished raster; false when none is.
+    bool TakeAny(SpriteKey& key, Raster& out) {
+        std::lock_guard<std::mutex> lock(m_);
+        for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+            if (it->second.stage != Stage::Done) continue;
+            key = it->first;
+            out = it->second.result;
+            jobs_.erase(it);
+            return true;
+        }
+        return false;
+    }
+
+    // Returns when nothing runs and nothing is queued (or the workers are paused).
+    void WaitIdle() {
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [&] { return running_ == 0 && (paused_ || queuedLocked() == 0); });
+    }
+
+    // Forgets queued and finished work; running jobs finish and are then unclaimed.
+    void Drop() {
+        std::lock_guard<std::mutex> lock(m_);
+        dropLocked();
+    }
+
+    void Pause(bool paused) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            paused_ = paused;
+        }
+        work_.notify_all();
+        done_.notify_all();
+    }
+
+    std::size_t pending() const {
+        std::lock_guard<std::mutex> lock(m_);
+        return jobs_.size();
+    }
+
+    int rasterisations() const { return rasterisations_.load(); }
+
+private:
+    enum class Stage { Queued, Running, Done };
+    struct Job {
+        Stage stage = Stage::Queued;
+        bool urgent = false;
+        std::string file;
+        Raster result;
+    };
+
+    std::size_t queuedLocked() const {
+        std::size_t n = 0;
+        for (auto& [key, job] : jobs_) n += job.stage == Stage::Queued;
+        return n;
+    }
+
+    void dropLocked() {
+        for (auto it = jobs_.begin(); it != jobs_.end();) {
+            if (it->second.stage == Stage::Running) {
+                ++it;
+                continue;
+            }
+            if (it->second.result.surface) SDL_FreeSurface(it->second.result.surface);
+            it = jobs_.erase(it);
+        }
+        urgent_.clear();
+        normal_.clear();
+    }
+
+    // The next queued job, urgent first; stale entries (jobs started,
+    // taken or dropped since) are passed over.
+    Job* nextLocked(SpriteKey& key) {
+        for (auto* q : {&urgent_, &normal_}) {
+            while (!q->empty()) {
+                key = q->front();
+                q->pop_front();
+                auto it = jobs_.find(key);
+                if (it != jobs_.end() && it->second.stage == Stage::Queued) return &it->second;
+            }
+        }
+        return nullptr;
+    }
+
+    // Runs a queued job with the lock released, on whichever thread holds it.
+    void run(const SpriteKey& key, Job& job, std::unique_lock<std::mutex>& lock) {
+        job.stage = Stage::Running;
+        ++running_;
+        const std::string file = job.file;
+        const int w = key.w, h = key.h;
+        lock.unlock();
+        Raster r = rasterise(file, w, h);
+        if (!r.missing) ++rasterisations_;
+        lock.lock();
+        job.result = r;
+        job.stage = Stage::Done;
+        --running_;
+        done_.notify_all();
+    }
+
+    void worker() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            work_.wait(lock, [&] { return stop_ || (!paused_ && (!urgent_.empty() || !normal_.empty())); });
+            if (stop_) return;
+            SpriteKey key;
+            if (Job* job = nextLocked(key)) run(key, *job, lock);
+            else done_.notify_all();  // only stale entries were left: someone may wait for idle
+        }
+    }
+
+    mutable std::mutex m_;
+    std::condition_variable work_, done_;
+    std::map<SpriteKey, Job> jobs_;  // node-based: a running job's entry never moves
+    std::deque<SpriteKey> urgent_, normal_;
+    std::vector<std::thread> threads_;
+    const int wanted_;
+    int running_ = 0;
+    bool stop_ = false, paused_ = false;
+    std::atomic<int> rasterisations_{0};
 };
 }  // namespace
 
@@ -51,9 +287,24 @@ struct SdlBackend::State {
     bool fontReported[2] = {false, false};
     bool geometryReported = false;
     long long frame = 0;
-    int rasterisations = 0;
     std::vector<DrawVertex> wrapped;
     std::vector<SDL_Vertex> verts;
+    std::size_t budget = kTextureBudgetBytes;
+    RasterPool pool{workerCount()};
+
+    bool holdOn = false;
+    double holdBound = kHoldSeconds;
+    std::function<double()> clock;
+    std::optional<double> holdingSince;
+    bool lastHeld = false;
+    bool standIns = false;  // this draw may show another size of a sprite still on its way
+    bool shownOnce = false;  // a first frame is waited for, never held: there is nothing to keep on screen
+    long long heldFrames = 0;
+
+    double now() const {
+        if (clock) return clock();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
     void freeTextures() {
         for (auto& [k, t] : sprites)
@@ -65,59 +316,141 @@ struct SdlBackend::State {
         spriteBytes = 0;
     }
 
-    Texture* sprite(const std::string& path, int w, int h) {
-        auto [it, fresh] = sprites.try_emplace(SpriteKey{path, w, h});
+    // The cache entry for key, its rasterisation queued when it is new
+    // (and moved up when urgent). Broken paths are known here and never queued.
+    Texture& request(const SpriteKey& key, bool urgent) {
+        auto [it, fresh] = sprites.try_emplace(key);
         Texture& t = it->second;
         t.lastUsed = frame;
-        if (!fresh) return &t;
-        if (brokenSprites.count(path)) return &t;
+        t.warm = !urgent;
+        if (!fresh) {
+            if (t.pending && urgent) pool.Queue(key, Sprites::FullPath(SpriteRef{key.path}), true);
+            return t;
+        }
+        if (brokenSprites.count(key.path)) return t;
         // A file without a readable <svg> size never reaches the rasteriser
         // (which leaks on some of them); reading the size reports it once.
-        Sprites::NativeSize(SpriteRef{path});
-        if (Sprites::IsBroken(path)) {
-            brokenSprites.insert(path);
-            return &t;
+        Sprites::NativeSize(SpriteRef{key.path});
+        if (Sprites::IsBroken(key.path)) {
+            brokenSprites.insert(key.path);
+            return t;
         }
-        std::string file = Sprites::FullPath(SpriteRef{path});
-        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-        if (!rw) {
+        t.pending = true;
+        pool.Queue(key, Sprites::FullPath(SpriteRef{key.path}), urgent);
+        return t;
+    }
+
+    // Makes a finished raster the entry's texture (or reports why there is none).
+    void pickUp(const SpriteKey& key, Texture& t, Raster& r) {
+        t.pending = false;
+        const std::string& path = key.path;
+        if (r.missing) {
             brokenSprites.insert(path);
-            Sprites::ReportOnce(path, "sprite not found: " + path + " (looked for " + file + ")");
-            return &t;
+            Sprites::ReportOnce(path, "sprite not found: " + path + " (looked for " + Sprites::FullPath(SpriteRef{path}) + ")");
+            return;
         }
-        SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-        ++rasterisations;
-        if (!surf || surf->w <= 0 || surf->h <= 0) {
+        if (!r.surface) {
             brokenSprites.insert(path);
-            Sprites::ReportOnce(path, "sprite " + path + " cannot be drawn: " + std::string(IMG_GetError()));
-            if (surf) SDL_FreeSurface(surf);
-            return &t;
+            Sprites::ReportOnce(path, "sprite " + path + " cannot be drawn: " + r.error);
+            return;
         }
-        t.tex = SDL_CreateTextureFromSurface(renderer, surf);
-        t.w = surf->w;
-        t.h = surf->h;
-        SDL_FreeSurface(surf);
+        t.tex = SDL_CreateTextureFromSurface(renderer, r.surface);
+        t.w = r.surface->w;
+        t.h = r.surface->h;
+        SDL_FreeSurface(r.surface);
+        r.surface = nullptr;
         if (!t.tex) {
             Log::Error("sprite " + path + ": no texture: " + std::string(SDL_GetError()));
-            return &t;
+            return;
         }
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
         t.bytes = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4;
         spriteBytes += t.bytes;
-        return &t;
+    }
+
+    // Picks up the entry's raster if it is finished, or waits for it; false
+    // when it is still on its way.
+    bool resolve(const SpriteKey& key, Texture& t, bool wait) {
+        if (!t.pending) return true;
+        if (wait) pool.Wait(key);
+        Raster r;
+        if (!pool.Take(key, r)) return false;
+        pickUp(key, t, r);
+        return true;
+    }
+
+    // Finished rasters become textures, for up to `seconds` (each one is a
+    // copy of its pixels); one nobody wants any more (its entry went with a
+    // detach) is freed.
+    void collectFinished(double seconds = 1e9) {
+        const double start = now();
+        SpriteKey key;
+        Raster r;
+        while (now() - start < seconds && pool.TakeAny(key, r)) {
+            auto it = sprites.find(key);
+            if (renderer && it != sprites.end() && it->second.pending)
+                pickUp(key, it->second, r);
+            else if (r.surface)
+                SDL_FreeSurface(r.surface);
+        }
+    }
+
+    void finishAll() {
+        for (auto& [key, t] : sprites) resolve(key, t, true);
+        collectFinished();
+    }
+
+    static SpriteKey keyOf(const DrawItem& item) {
+        int w = item.rasterWidth > 0 ? item.rasterWidth : 0;
+        int h = item.rasterHeight > 0 ? item.rasterHeight : 0;
+        if (w == 0 || h == 0) {
+            Vector2 n = Sprites::NativeSize(SpriteRef{item.sprite});
+            w = std::max(1, static_cast<int>(std::lround(n.x)));
+            h = std::max(1, static_cast<int>(std::lround(n.y)));
+        }
+        return SpriteKey{item.sprite, w, h};
+    }
+
+    // A texture of the same sprite at another size, the nearest one: what a
+    // shown frame draws while the raster it asked for is on its way (a
+    // sprite scaling in asks for a new size every few frames).
+    Texture* standIn(const SpriteKey& key) {
+        Texture* best = nullptr;
+        int bestGap = 0;
+        for (auto it = sprites.lower_bound(SpriteKey{key.path, 0, 0}); it != sprites.end() && it->first.path == key.path;
+             ++it) {
+            if (!it->second.tex) continue;
+            int gap = std::abs(it->first.w - key.w) + std::abs(it->first.h - key.h);
+            if (!best || gap < bestGap) best = &it->second, bestGap = gap;
+        }
+        if (best) best->lastUsed = frame;
+        return best;
+    }
+
+    // Queues every sprite of the list that is not cached, all at once so
+    // the workers share them; how many are still on their way (with
+    // standIns, how many of those have no other size to show meanwhile).
+    int requestAll(const DrawList& list, bool withStandIns) {
+        int missing = 0;
+        for (const DrawItem& item : list.items) {
+            if (item.kind == DrawItem::Kind::Text || item.sprite.empty() || item.vertices.empty()) continue;
+            SpriteKey key = keyOf(item);
+            Texture& t = request(key, true);
+            if (t.pending && !resolve(key, t, false) && !(withStandIns && standIn(key))) ++missing;
+        }
+        return missing;
     }
 
     // Drops the least recently used sprite textures while over budget; never
     // one drawn in the current frame.
     void evictSprites() {
-        if (spriteBytes <= kTextureBudgetBytes) return;
+        if (spriteBytes <= budget) return;
         std::vector<std::map<SpriteKey, Texture>::iterator> old;
         for (auto it = sprites.begin(); it != sprites.end(); ++it)
-            if (it->second.tex && it->second.lastUsed < frame) old.push_back(it);
+            if (it->second.tex && it->second.lastUsed < frame && !it->second.warm) old.push_back(it);
         std::sort(old.begin(), old.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
         for (auto it : old) {
-            if (spriteBytes <= kTextureBudgetBytes) break;
+            if (spriteBytes <= budget) break;
             spriteBytes -= it->second.bytes;
             SDL_DestroyTexture(it->second.tex);
             sprites.erase(it);
@@ -267,14 +600,12 @@ struct SdlBackend::State {
         SDL_Texture* tex = nullptr;
         bool placeholder = false;
         if (!item.sprite.empty()) {
-            int w = item.rasterWidth > 0 ? item.rasterWidth : 0;
-            int h = item.rasterHeight > 0 ? item.rasterHeight : 0;
-            if (w == 0 || h == 0) {
-                Vector2 n = Sprites::NativeSize(SpriteRef{item.sprite});
-                w = std::max(1, static_cast<int>(std::lround(n.x)));
-                h = std::max(1, static_cast<int>(std::lround(n.y)));
+            SpriteKey key = keyOf(item);
+            Texture* t = &request(key, true);
+            if (!resolve(key, *t, !standIns)) {
+                if (Texture* other = standIn(key)) t = other;
+                else resolve(key, *t, true);
             }
-            Texture* t = sprite(item.sprite, w, h);
             tex = t->tex;
             placeholder = tex == nullptr;
             if (tex && item.repeat && drawRepeatedRect(item, *t)) return;
@@ -336,6 +667,7 @@ SdlBackend::~SdlBackend() {
 
 void SdlBackend::Attach(SDL_Renderer* renderer) {
     s_->freeTextures();
+    s_->pool.Drop();
     s_->brokenSprites.clear();
     s_->renderer = renderer;
     if (renderer) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -343,7 +675,7 @@ void SdlBackend::Attach(SDL_Renderer* renderer) {
 
 SDL_Renderer* SdlBackend::sdlRenderer() const { return s_->renderer; }
 
-int SdlBackend::rasterisations() const { return s_->rasterisations; }
+int SdlBackend::rasterisations() const { return s_->pool.rasterisations(); }
 std::size_t SdlBackend::cachedSprites() const {
     std::size_t n = 0;
     for (auto& [k, t] : s_->sprites) n += t.tex != nullptr;
@@ -354,6 +686,8 @@ void SdlBackend::DrawInto(const DrawList& list, Color background) {
     State& s = *s_;
     if (!s.renderer) return;
     ++s.frame;
+    if (!s.standIns) s.collectFinished();
+    s.requestAll(list, s.standIns);  // the workers start on all of them while the first is waited for
     SDL_Color bg = sdlColor(background);
     SDL_SetRenderDrawColor(s.renderer, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(s.renderer);
@@ -369,6 +703,62 @@ void SdlBackend::DrawInto(const DrawList& list, Color background) {
 }
 
 void SdlBackend::Draw(const DrawList& list, Color background) { DrawInto(list, background); }
+
+bool SdlBackend::DrawFrame(const DrawList& list, Color background) {
+    State& s = *s_;
+    s.lastHeld = false;
+    if (s.holdOn && s.renderer && s.shownOnce) {
+        // Warmed sprites are made textures a few at a time; what this frame
+        // draws is picked up regardless.
+        s.collectFinished(kPickUpSeconds);
+        if (s.requestAll(list, true) > 0) {
+            const double t = s.now();
+            if (!s.holdingSince) s.holdingSince = t;
+            if (t - *s.holdingSince < s.holdBound) {
+                s.lastHeld = true;
+                ++s.heldFrames;
+                return false;
+            }
+        }
+    }
+    s.holdingSince.reset();
+    s.standIns = s.holdOn && s.shownOnce;
+    Draw(list, background);
+    s.standIns = false;
+    s.shownOnce = true;
+    return true;
+}
+
+void SdlBackend::SetHolding(bool on, double holdSeconds) {
+    s_->holdOn = on;
+    s_->holdBound = holdSeconds;
+    s_->holdingSince.reset();
+}
+bool SdlBackend::holding() const { return s_->holdOn; }
+void SdlBackend::SetClock(std::function<double()> now) { s_->clock = std::move(now); }
+bool SdlBackend::lastFrameHeld() const { return s_->lastHeld; }
+long long SdlBackend::heldFrames() const { return s_->heldFrames; }
+void SdlBackend::SetTextureBudget(std::size_t bytes) { s_->budget = bytes; }
+
+void SdlBackend::FinishRasterising() {
+    if (s_->renderer) s_->finishAll();
+}
+void SdlBackend::WaitForWorkers() { s_->pool.WaitIdle(); }
+void SdlBackend::PauseWorkers(bool paused) { s_->pool.Pause(paused); }
+std::size_t SdlBackend::pendingSprites() const { return s_->pool.pending(); }
+
+bool SdlBackend::SpritesWarm() {
+    State& s = *s_;
+    if (!s.renderer) return true;
+    if (!s.holdOn) {
+        s.finishAll();
+        return true;
+    }
+    s.collectFinished(kPickUpSeconds);
+    for (auto& [key, t] : s.sprites)
+        if (t.pending) return false;
+    return true;
+}
 
 Color SdlBackend::ReadPixel(int x, int y) {
     if (!s_->renderer || x < 0 || y < 0 || x >= width() || y >= height()) return Color::black();
@@ -405,13 +795,15 @@ bool SdlBackend::SavePng(const std::string& path) {
 
 void SdlBackend::PrewarmSprites(const std::vector<std::pair<SpriteRef, Vector2>>& sprites) {
     if (!s_->renderer) return;
+    s_->collectFinished(s_->holdOn ? kPickUpSeconds : 1e9);
+    for (auto& [key, t] : s_->sprites) t.warm = false;  // the scene they were warmed for has come and gone
     for (const auto& [ref, size] : sprites) {
         if (ref.empty()) continue;
         Vector2 native = Sprites::NativeSize(ref);
         Vector2 onScreen = size.x > 0 && size.y > 0 ? size : native;
         int w = 0, h = 0;
         Sprites::RasterSize(native, onScreen, w, h);
-        s_->sprite(ref.path, w, h);
+        s_->request(SpriteKey{ref.path, w, h}, false);
     }
 }
 

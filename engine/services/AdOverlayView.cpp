@@ -56,7 +56,8 @@ void AdOverlayView::build() {
     count.color = Color::white();
     count.alignment = TextAnchor::MiddleLeft;
     countdown_ = Ref<Text>(count);
-    ServiceOverlay::MakeButton("Close", full.transform(), {1, 1}, {80, 80}, {-24, -24}, "\xE2\x9C\x95", [] {
+    // Big enough for a small child's finger (1.2 world units at the game's camera).
+    ServiceOverlay::MakeButton("Close", full.transform(), {1, 1}, {88, 88}, {-24, -24}, "\xE2\x9C\x95", [] {
         if (AdsSimulation* sim = Services::adsSimulation()) sim->CloseOverlay();
     });
 

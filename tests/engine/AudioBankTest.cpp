@@ -1,9 +1,13 @@
-// Loading content/sounds.json into the sound bank: the example file, and every
-// kind of mistake giving one error line and loading nothing.
+// Loading content/sounds.json into the sound bank: the example file, every
+// kind of mistake giving one error line and loading nothing, and the clips
+// coming out the same whether the bank's worker or their first user renders them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/SoundBank.h"
@@ -162,6 +166,71 @@ TEST_F(AudioBankTest, SuccessfulLoadReplacesTheBank) {
     EXPECT_EQ(kept.get(), old);
     EXPECT_EQ(kept->name(), "Old");
     EXPECT_NEAR(kept->length(), 0.1f, 1e-4f);
+}
+
+// The game's own bank: long enough that the worker is still busy while the tests below ask.
+const std::string kContentSounds = std::string(TINYVET_SOURCE_CONTENT) + "/sounds.json";
+
+std::vector<std::int16_t> pcmOf(const SoundBank& bank, const std::string& name) {
+    const AudioClip* c = bank.Find(name);
+    return c ? c->pcm() : std::vector<std::int16_t>{};
+}
+
+TEST_F(AudioBankTest, AClipComesOutTheSameWhoeverRendersIt) {
+    SoundBank racing, waited;
+    std::string error;
+    ASSERT_TRUE(racing.Load(kContentSounds, error)) << error;
+    ASSERT_TRUE(waited.Load(kContentSounds, error)) << error;
+    std::vector<std::string> names = racing.Names();
+    ASSERT_FALSE(names.empty());
+    // From the end, so most clips are rendered here, before the worker gets to them.
+    std::vector<std::vector<std::int16_t>> early;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) early.push_back(pcmOf(racing, *it));
+    waited.PrepareAll();
+    EXPECT_TRUE(waited.allReady());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& n = names[names.size() - 1 - i];
+        EXPECT_FALSE(early[i].empty()) << n;
+        EXPECT_EQ(early[i], pcmOf(waited, n)) << n << " differs between the two banks";
+    }
+}
+
+TEST_F(AudioBankTest, TheWorkerRendersEveryClipWithoutBeingAsked) {
+    SoundBank bank;
+    std::string error;
+    ASSERT_TRUE(bank.Load(kSample, error)) << error;
+    for (long spins = 0; !bank.allReady() && spins < 50'000'000; ++spins) std::this_thread::yield();
+    EXPECT_TRUE(bank.allReady());
+    EXPECT_TRUE(Log::Contains(LogLevel::Info, "sounds")) << "the load still reports its count";
+}
+
+TEST_F(AudioBankTest, ClipsHeldOutliveAWorkerStoppedHalfWay) {
+    SoundBank reference;
+    std::string error;
+    ASSERT_TRUE(reference.Load(kContentSounds, error)) << error;
+    reference.PrepareAll();
+    const std::vector<std::string> names = reference.Names();
+
+    // Cleared at once: the worker stops, and a clip a voice still holds renders whole.
+    SoundBank bank;
+    ASSERT_TRUE(bank.Load(kContentSounds, error)) << error;
+    auto first = bank.FindShared(names.front());
+    auto last = bank.FindShared(names.back());
+    bank.Clear();
+    EXPECT_TRUE(bank.empty());
+    EXPECT_EQ(first->pcm(), pcmOf(reference, names.front()));
+    EXPECT_EQ(last->pcm(), pcmOf(reference, names.back()));
+
+    // Reloaded twice while busy, then a copy outlives the original.
+    auto original = std::make_unique<SoundBank>();
+    ASSERT_TRUE(original->Load(kContentSounds, error)) << error;
+    ASSERT_TRUE(original->LoadText(R"({"Only": {"freq": 440, "dur": 0.1}})", "one.json", error)) << error;
+    ASSERT_TRUE(original->Load(kContentSounds, error)) << error;
+    SoundBank copy = *original;
+    original.reset();
+    copy.PrepareAll();
+    ASSERT_EQ(copy.Names(), names);
+    for (const std::string& n : names) EXPECT_EQ(pcmOf(copy, n), pcmOf(reference, n)) << n;
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ TEST_F(RenderFrameTest, SvgIsRasterisedOncePerSize) {
     Frames(5);
     EXPECT_EQ(backend->rasterisations(), 1) << "two sprites of one file and size share a texture";
     backend->PrewarmSprites({{SpriteRef{"white.svg"}, {300, 300}}, {SpriteRef{"halves.svg"}, {}}});
+    backend->FinishRasterising();  // prewarming only queues the work
     EXPECT_EQ(backend->rasterisations(), 3);
     GameObject& big = Make("Big");
     big.transform().SetLocalScale(300.0f / 18.0f);  // 300 pixels across on this surface

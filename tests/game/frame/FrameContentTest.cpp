@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/SoundBank.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/data/BuildTable.h"
 #include "engine/data/SceneCompiler.h"
 #include "engine/data/SceneLoader.h"
@@ -65,7 +66,7 @@ TEST_F(FrameContentTest, EverySoundOfTheBankIsSynthesisedWithinLimits) {
         const engine::AudioClip* c = bank.Find(n);
         ASSERT_NE(c, nullptr) << n;
         EXPECT_GT(c->length(), 0.02f) << n;
-        EXPECT_GT(c->peak(), 0.5f) << n << " is too quiet to hear";
+        EXPECT_GT(engine::SoundSynth::Loudness(c->samples()), -30.0) << n << " is too quiet to hear";
     }
     for (const char* music : {"BG Music", "Drive Music"})
         EXPECT_GE(bank.Find(music)->length(), 3.0f) << music << " is a loop, not a jingle";
