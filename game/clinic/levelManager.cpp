@@ -15,6 +15,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
+#include "game/menus/SelectionManager.h"
 
 namespace game {
 
@@ -72,6 +73,7 @@ void levelManager::Reflect(engine::TypeBuilder<levelManager>& t) {
         .Field("par2", &levelManager::par2)
         .Field("par3", &levelManager::par3)
         .Field("DecorPanel", &levelManager::DecorPanel)
+        .Field("patientPictures", &levelManager::patientPictures)
         .Field("speechText", &levelManager::speechText)
         .Field("speechStopValue", &levelManager::speechStopValue)
         .Field("index", &levelManager::index)
@@ -107,6 +109,8 @@ void levelManager::Start() {
     GameManager::coinAmount = kReward;
     AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::GamePlayStartWithLevel,
                                 "Colors Changings Scene Started ");
+    for (int i = 0; i < patientPictures.Count(); ++i)
+        if (patientPictures[i]) patientPictures[i]->SetActive(i == SelectionManager::selectedAnimal);
     const int handle = engine::PlayerPrefs::GetInt(kDecorationKey, 0);
     if (handle == 1) {
         SettingHandler::isDrag = true;

@@ -57,6 +57,9 @@ class levelManager : public engine::Behaviour {
     engine::Ref<engine::ParticleSystem> par1, par2;
     engine::Ref<engine::GameObject> par3;
     engine::Ref<engine::GameObject> DecorPanel;
+    // One picture per patient in the speech bubble, in patient order; only the
+    // chosen patient's shows, so a child who cannot read sees who is ill.
+    engine::List<engine::Ref<engine::GameObject>> patientPictures;
     // The caller's lines, consumed from the front.
     engine::List<std::string> speechText;
     // The call ends when this many lines are left (element index counts).

@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Statics.h"
+#include "engine/core/Time.h"
 #include "engine/data/ContentRoot.h"
 #include "engine/data/SceneCompiler.h"
 #include "engine/device/Device.h"
@@ -40,6 +41,7 @@ void LoadingScene::Reflect(engine::TypeBuilder<LoadingScene>& t) {
 void LoadingScene::ResetStatics() {
     sceneInd = 0;
     prewarmHook = nullptr;
+    warmDoneHook = nullptr;
 }
 
 void LoadingScene::Start() {
@@ -60,8 +62,17 @@ void LoadingScene::Start() {
     MobAdsNetwork::showBanner();
     AnalyticsRelay::EventReportAds(analyticsScenes::Loading, analyticsAdsEvents::Banner, "Show Banner");
 
-    const bool canWarm = prewarmHook || engine::Renderer::installedBackend();
-    if (canWarm) toWarm_ = SpritesOfScene(sceneInd);
+    // All at once: the backend rasterises them off this thread while the bar fills.
+    if (prewarmHook || engine::Renderer::installedBackend()) {
+        auto sprites = SpritesOfScene(sceneInd);
+        if (!sprites.empty()) {
+            warming_ = true;
+            if (prewarmHook)
+                prewarmHook(sprites);
+            else
+                engine::Renderer::installedBackend()->PrewarmSprites(sprites);
+        }
+    }
 }
 
 void LoadingScene::FirstHalfDone() {
@@ -79,6 +90,20 @@ void LoadingScene::FirstHalfDone() {
 }
 
 void LoadingScene::BarFull() {
+    barFull_ = true;
+    if (WarmDone()) OpenStoredScene();
+}
+
+bool LoadingScene::WarmDone() const {
+    if (!warming_) return true;
+    if (warmDoneHook) return warmDoneHook();
+    engine::GraphicsBackend* backend = engine::Renderer::installedBackend();
+    return !backend || backend->SpritesWarm();
+}
+
+void LoadingScene::OpenStoredScene() {
+    if (opened_) return;
+    opened_ = true;
     int target = sceneInd;
     bool listed = false;
     for (auto& e : engine::Runtime::current().buildTable()) listed = listed || e.index == target;
@@ -93,18 +118,11 @@ void LoadingScene::BarFull() {
     engine::SceneManager::LoadScene(target);
 }
 
-void LoadingScene::Update() { PrewarmSome(); }
-
-void LoadingScene::PrewarmSome() {
-    if (warmed_ >= toWarm_.size()) return;
-    std::size_t end = std::min(toWarm_.size(), warmed_ + static_cast<std::size_t>(kPrewarmPerFrame));
-    std::vector<std::pair<engine::SpriteRef, engine::Vector2>> batch(toWarm_.begin() + static_cast<long>(warmed_),
-                                                                     toWarm_.begin() + static_cast<long>(end));
-    warmed_ = end;
-    if (prewarmHook)
-        prewarmHook(batch);
-    else if (engine::GraphicsBackend* backend = engine::Renderer::installedBackend())
-        backend->PrewarmSprites(batch);
+void LoadingScene::Update() {
+    if (!barFull_ || opened_) return;
+    // Bounded: a backend that never finishes must not keep the child on the bar.
+    waited_ += engine::Time::unscaledDeltaTime;
+    if (waited_ >= kWarmWaitSeconds || WarmDone()) OpenStoredScene();
 }
 
 namespace {
@@ -158,25 +176,34 @@ std::vector<std::pair<engine::SpriteRef, engine::Vector2>> LoadingScene::Sprites
                 if (auto* f = fieldOf(c, "orthographicSize"); f && f->value.f > 0) orthoSize = f->value.f;
     const float screenPerUnit = static_cast<float>(engine::Screen::height) / (2 * orthoSize);
 
+    // Only what shows when the scene opens: the sprite of each enabled
+    // renderer on an object active from the start. Hidden objects, held
+    // prefabs and the lists behaviours swap sprites from are left to the
+    // frame that first needs them (warming them all cost 26 MB for the
+    // selection scene's five animals).
     std::vector<engine::Vector2> worldScale(plan.nodes.size(), engine::Vector2{1, 1});
+    std::vector<char> shown(plan.nodes.size(), 0);
     std::set<std::pair<std::string, std::pair<long, long>>> seen;
     for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
         const auto& node = plan.nodes[i];
-        const engine::Vector2 parent =
-            node.parent >= 0 ? worldScale[static_cast<std::size_t>(node.parent)] : engine::Vector2{1, 1};
+        const bool hasParent = node.parent >= 0;
+        const auto parentIndex = static_cast<std::size_t>(hasParent ? node.parent : 0);
+        const engine::Vector2 parent = hasParent ? worldScale[parentIndex] : engine::Vector2{1, 1};
         worldScale[i] = {parent.x * std::fabs(node.scale.x), parent.y * std::fabs(node.scale.y)};
+        shown[i] = node.active && !node.isTemplate && (!hasParent || shown[parentIndex]);
+        if (!shown[i]) continue;
 
-        bool world = false, ui = false;
+        const engine::ScenePlan::Component* renderer = nullptr;
+        bool ui = false;
         for (auto& c : node.components) {
             if (!c.type) continue;
-            if (c.type->name == "SpriteRenderer") world = true;
+            if (c.type->name == "SpriteRenderer") renderer = &c;
             if (c.type->name == "RectTransform" || c.type->name == "Image") ui = true;
         }
-        if (!world || ui) continue;
+        if (!renderer || !renderer->enabled || ui) continue;
 
         std::vector<engine::SpriteRef> sprites;
-        for (auto& c : node.components)
-            for (auto& f : c.fields) collectSprites(f.value, sprites);
+        if (auto* f = fieldOf(*renderer, "sprite")) collectSprites(f->value, sprites);
         for (auto& sprite : sprites) {
             if (!engine::Sprites::Exists(sprite)) continue;
             engine::Vector2 native = engine::Sprites::NativeSize(sprite);

@@ -3,8 +3,9 @@
 // stores the index it wants in sceneInd and opens scene 1; this fills the bar
 // in two 2-second halves, asks for an interstitial at the half-way point when
 // the pacing says one is due, and opens the stored scene when the bar is full.
-// Meanwhile it rasterises the next scene's sprites, a few per frame, so that
-// scene's first frame does not stall.
+// Meanwhile the next scene's sprites are rasterised (all queued at once, the
+// backend works on them while the bar fills); a full bar waits a little
+// longer for them, so that scene's first frame does not stall.
 #include <functional>
 #include <string>
 #include <utility>
@@ -32,18 +33,22 @@ class LoadingScene : public engine::Behaviour {
     engine::Ref<engine::GameObject> loadingAd;  // the panel shown when an interstitial will follow
 
     static constexpr float kHalfSeconds = 2.0f;
-    // Sprites warmed per frame: small enough that no frame of the bar stutters.
-    static constexpr int kPrewarmPerFrame = 3;
+    // The longest a full bar waits for the warmed sprites.
+    static constexpr float kWarmWaitSeconds = 3.0f;
 
     void Start() override;
     void Update() override;
 
     // The sprites (with the on-screen pixel size they are expected at, 0 for
-    // native) that the scene at buildIndex shows; empty when it has no file.
+    // native) that the scene at buildIndex shows when it opens: those of
+    // renderers on objects active from the start; empty when it has no file.
     static std::vector<std::pair<engine::SpriteRef, engine::Vector2>> SpritesOfScene(int buildIndex);
     // Where warmed sprites go; when empty (tests, no renderer), the installed
     // renderer's backend, if there is one.
     static inline std::function<void(const std::vector<std::pair<engine::SpriteRef, engine::Vector2>>&)> prewarmHook;
+    // Whether what was warmed is ready; when empty, the installed
+    // renderer's backend answers (no backend: ready).
+    static inline std::function<bool()> warmDoneHook;
 
     static void ResetStatics();
     static void Reflect(engine::TypeBuilder<LoadingScene>& t);
@@ -51,10 +56,13 @@ class LoadingScene : public engine::Behaviour {
 private:
     void FirstHalfDone();
     void BarFull();
-    void PrewarmSome();
+    void OpenStoredScene();
+    bool WarmDone() const;
 
-    std::vector<std::pair<engine::SpriteRef, engine::Vector2>> toWarm_;
-    std::size_t warmed_ = 0;
+    bool warming_ = false;  // sprites were handed over and may still be on their way
+    bool barFull_ = false;
+    bool opened_ = false;
+    float waited_ = 0;  // seconds a full bar has waited for them
 };
 
 }  // namespace game

@@ -143,6 +143,8 @@ void LionManager::Start() {
     // The lion pays what the chosen patient is worth: nothing else sets the
     // amount on the way here, and the wallet would otherwise count 0 coins.
     GameManager::coinAmount = GameManager::patientReward;
+    for (int i = 0; i < 2; ++i)
+        if (engine::Transform* jaw = childOf(plier, i)) jawOpen_[i] = jaw->localEulerZ();
     Invoke("DelayText", kIntroDelay);
 }
 
@@ -404,6 +406,8 @@ void LionManager::ToothThrown(Obj tooth) {
     setCollider(plier, true);
     setAnimator(plier, true);
     plier->transform().SetPosition(my_pos);
+    for (int i = 0; i < 2; ++i)
+        if (engine::Transform* jaw = childOf(plier, i)) jaw->SetLocalEulerZ(jawOpen_[i]);
 
     SettingHandler::isDrag = false;
     show(endParticles, false);

@@ -87,6 +87,10 @@ private:
     void GermScraped(Obj germ);
     // Common to the three grid buttons once a tap is accepted.
     void ToolChosen(const Obj& button, const Obj& tool, engine::Vector3 place, bool burstFirst);
+
+    // The jaws' local angles as the scene has them: open. A pull closes them,
+    // and the plier goes home open again so that every pull shows the bite.
+    float jawOpen_[2] = {0, 0};
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
+#include "game/menus/SelectionManager.h"
 #include "tests/game/frame/FrameTestSupport.h"
 
 namespace {
@@ -282,6 +283,18 @@ TEST_F(LevelManagerTest, AnUnknownDecorationHandleNeitherShowsThePanelNorBringsT
     Seconds(3);
     EXPECT_FALSE(m.DecorPanel->activeSelf());
     EXPECT_TRUE(near(at(m.leftGrid), start));
+}
+
+// The caller's bubble pictures the patient the child picked and no other;
+// a patient index outside the pictures shows none rather than a wrong one.
+TEST_F(LevelManagerTest, TheCallPicturesOnlyTheChosenPatient) {
+    for (int chosen : {0, 3, 4, 5, -1}) {
+        game::SelectionManager::selectedAnimal = chosen;
+        levelManager& m = Start();
+        ASSERT_EQ(m.patientPictures.Count(), 5);
+        for (int i = 0; i < m.patientPictures.Count(); ++i)
+            EXPECT_EQ(m.patientPictures[i]->activeSelf(), i == chosen) << "patient " << chosen << ", picture " << i;
+    }
 }
 
 }  // namespace

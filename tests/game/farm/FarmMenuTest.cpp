@@ -8,6 +8,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/RatePopup.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/farm/CameraController.h"
 #include "game/farm/MainMenu.h"
 #include "game/farm/MainSceneCowFeeding.h"
@@ -158,6 +160,46 @@ TEST_F(FarmMenuFlow, ChoiceShowsTheRatePopUpAndFarmOpensTheFarmView) {
     Frames(30);
     EXPECT_EQ(scene(), farmtest::kFarmView);
     EXPECT_EQ(rt->sceneLoads(), 2) << "the farm view opens once";
+}
+
+// The pop-up's parts by name, under the service's root.
+engine::GameObject* RatePart(const std::string& path) {
+    Ref<GameObject> root = engine::Services::ratePopup().root();
+    if (!root) return nullptr;
+    engine::Transform* t = root->transform().Find(path.empty() ? "Dim/Panel" : "Dim/Panel/" + path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+std::string SpriteOf(engine::GameObject* go) {
+    auto image = go ? go->GetComponent<engine::Image>() : nullptr;
+    return image ? image->sprite.path : "";
+}
+
+TEST_F(FarmMenuFlow, RatePopUpWearsTheFarmsLookEvenWhenBuiltAgain) {
+    Show(farmtest::kChoice);
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+        SCOPED_TRACE(rebuilt ? "built again" : "first build");
+        EXPECT_EQ(SpriteOf(RatePart("")), "farm/rate_panel.svg");
+        for (const char* star : {"Star1", "Star2", "Star3", "Star4", "Star5"}) {
+            EXPECT_EQ(SpriteOf(RatePart(star)), "farm/rate_star.svg") << star;
+            EXPECT_EQ(RatePart(std::string(star) + "/Label")->GetComponent<engine::Text>()->text, "") << star;
+        }
+        EXPECT_EQ(SpriteOf(RatePart("Later")), "farm/rate_close.svg");
+        // Something tearing the pop-up down while it shows: the service builds it again.
+        rt->Destroy(engine::Services::ratePopup().root().get());
+        Frames(2);
+    }
+}
+
+TEST_F(FarmMenuFlow, EveryRatePopUpButtonStillTakesATapAndCloses) {
+    for (const char* button : {"Star1", "Star3", "Star5", "Later"}) {
+        Show(farmtest::kChoice);
+        ASSERT_TRUE(engine::Services::ratePopup().shown()) << button;
+        ASSERT_NE(RatePart(button), nullptr) << button;
+        Tap(*RatePart(button));
+        EXPECT_FALSE(engine::Services::ratePopup().shown()) << button;
+        EXPECT_EQ(scene(), farmtest::kChoice) << button << ": the choice under it took no tap";
+    }
 }
 
 TEST_F(FarmMenuFlow, FactoryIsLockedUntilTheFarmViewsHome) {

@@ -13,6 +13,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/GraphicsBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/Image.h"
 #include "game/frame/AudioManager.h"
@@ -203,14 +204,16 @@ TEST_F(LoadingSceneTest, ItReportsTheBannerAndTheInterstitialToAnalytics) {
 
 TEST_F(LoadingSceneTest, WhileTheBarFillsItWarmsTheNextScenesSpritesAtTheSizeTheyWillBeDrawn) {
     std::vector<std::pair<engine::SpriteRef, engine::Vector2>> warmed;
-    std::size_t largestBatch = 0;
+    int batches = 0;
     LoadingScene::prewarmHook = [&](const std::vector<std::pair<engine::SpriteRef, engine::Vector2>>& batch) {
         warmed.insert(warmed.end(), batch.begin(), batch.end());
-        largestBatch = std::max(largestBatch, batch.size());
+        ++batches;
     };
     Enter(0);
+    Frames(1);
+    EXPECT_EQ(batches, 1) << "all queued at once, as the scene starts";
     Seconds(1);
-    EXPECT_LE(largestBatch, static_cast<std::size_t>(LoadingScene::kPrewarmPerFrame)) << "a few per frame";
+    EXPECT_EQ(batches, 1);
     ASSERT_FALSE(warmed.empty());
     Seconds(3.1f);
     ASSERT_EQ(rt->activeSceneIndex(), 0);
@@ -256,6 +259,51 @@ TEST_F(LoadingSceneTest, WithoutAHookTheInstalledRenderersBackendIsWarmed) {
     EXPECT_EQ(backend.warmed, static_cast<int>(LoadingScene::SpritesOfScene(0).size()));
     EXPECT_GT(backend.warmed, 0);
     engine::Renderer::Uninstall(*rt);
+}
+
+TEST_F(LoadingSceneTest, AFullBarWaitsForTheWarmedSpritesThenOpens) {
+    LoadingScene::prewarmHook = [](const std::vector<std::pair<engine::SpriteRef, engine::Vector2>>&) {};
+    bool ready = false;
+    LoadingScene::warmDoneHook = [&] { return ready; };
+    Enter(0);
+    Seconds(4.1f);
+    EXPECT_EQ(rt->activeSceneIndex(), 1) << "the bar is full but the sprites are not ready";
+    EXPECT_NEAR(Fill(), 1.0f, 0.01f);
+    Seconds(1);
+    EXPECT_EQ(rt->activeSceneIndex(), 1);
+    ready = true;
+    Frames(2);
+    EXPECT_EQ(rt->activeSceneIndex(), 0) << "opens as soon as they are";
+}
+
+TEST_F(LoadingSceneTest, AFullBarWaitsAtMostThreeSecondsForSpritesThatNeverFinish) {
+    LoadingScene::prewarmHook = [](const std::vector<std::pair<engine::SpriteRef, engine::Vector2>>&) {};
+    LoadingScene::warmDoneHook = [] { return false; };
+    Enter(0);
+    Seconds(4.0f + LoadingScene::kWarmWaitSeconds - 0.2f);
+    EXPECT_EQ(rt->activeSceneIndex(), 1);
+    Seconds(0.4f);
+    EXPECT_EQ(rt->activeSceneIndex(), 0) << "the child is not kept on the bar";
+}
+
+TEST_F(LoadingSceneTest, OnlyWhatIsShownWhenTheSceneOpensIsWarmed) {
+    // The selection scene keeps all but the chosen animal hidden at the start.
+    int selection = -1;
+    for (auto& e : rt->buildTable())
+        if (e.name == "SelectionScene") selection = e.index;
+    ASSERT_GE(selection, 0);
+    files[selection] = "scenes/SelectionScene.json";
+    Open(selection);
+    Frames(1);
+    std::set<std::string> shownNow;
+    for (engine::GameObject* go : rt->LiveObjects())
+        if (go->activeInHierarchy())
+            if (auto sr = go->GetComponent<engine::SpriteRenderer>(); sr && sr->enabled() && !sr->sprite.empty())
+                shownNow.insert(sr->sprite.path);
+    auto warm = LoadingScene::SpritesOfScene(selection);
+    ASSERT_FALSE(warm.empty());
+    for (auto& [sprite, size] : warm)
+        EXPECT_TRUE(shownNow.count(sprite.path)) << sprite.path << " is warmed but not shown when the scene opens";
 }
 
 TEST_F(LoadingSceneTest, AStoredSceneWithoutAFileHasNothingToWarm) {

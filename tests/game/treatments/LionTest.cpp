@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/VisualOffset.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/DOTween.h"
@@ -88,6 +89,33 @@ TEST_F(LionTest, StartPaysThePatientsRewardAndZoomsInAfterTheIntro) {
     EXPECT_TRUE(colliderOn(m.gridBrush));
     EXPECT_FALSE(colliderOn(m.plierGrid));
     EXPECT_FALSE(colliderOn(m.pinGrid));
+}
+
+// The 4.5 s before the lion zooms in: a big lion, waving, and a thought of
+// brushing; both are drawn no more by the time the mouth opens, so nothing
+// covers the tools.
+TEST_F(LionTest, TheWaitBeforeTheZoomShowsAWavingLionAndAHintThatAreGoneWhenTheMouthOpens) {
+    LionManager& m = Start();
+    engine::GameObject* paw = nullptr;
+    engine::GameObject* hint = nullptr;
+    for (auto* r : engine::FindObjectsOfType<engine::SpriteRenderer>()) {
+        if (r->sprite.path == "lion/paw_wave.svg") paw = &r->gameObject();
+        if (r->sprite.path == "lion/hint_bubble.svg") hint = &r->gameObject();
+    }
+    ASSERT_TRUE(paw && hint);
+    auto drawn = [](const engine::GameObject* go) { return engine::VisualOffset::Of(*go).sprite.path; };
+    EXPECT_GE(m.Lion->transform().localScale().x, 1.4f - 1e-3f);
+    float elapsed = 0;
+    for (float t : {0.5f, 2.0f, 4.4f}) {
+        Seconds(t - elapsed);
+        elapsed = t;
+        EXPECT_EQ(drawn(paw), "lion/paw_wave.svg") << t << " s in";
+        EXPECT_EQ(drawn(hint), "lion/hint_bubble.svg") << t << " s in";
+    }
+    for (int frame = 0; frame < 300 && !m.openMouth->activeSelf(); ++frame) Frames(1);
+    ASSERT_TRUE(m.openMouth->activeSelf());
+    EXPECT_EQ(drawn(paw), "lion/none.svg");
+    EXPECT_EQ(drawn(hint), "lion/none.svg");
 }
 
 TEST_F(LionTest, OnlyThePasteCanBePickedFirstAndGoesBackAtOnce) {
@@ -233,6 +261,39 @@ TEST_P(LionPullTest, OnlyATeethNamedDamageTeeth1IsPulled) {
 INSTANTIATE_TEST_SUITE_P(Names, LionPullTest,
                          ::testing::Values(PullCase{"damage teeth 1", true}, PullCase{"damage teeth 2", false},
                                            PullCase{"Damage Teeth 1", false}));
+
+TEST_F(LionTest, EveryPullStartsWithThePliersJawsOpenAndClosesThem) {
+    LionManager& m = Opened();
+    m.dust.clear();
+    m.Plier();
+    Seconds(2.2f);
+    engine::Transform& top = m.plier->transform().GetChild(0);
+    engine::Transform& bottom = m.plier->transform().GetChild(1);
+    const float open[2] = {top.localEulerZ(), bottom.localEulerZ()};
+    ASSERT_EQ(m.damagedTeeths.Count(), 2);
+    for (auto& t : m.damagedTeeths) t->name = "damage teeth 1";
+    const Ref<GameObject> teeth[2] = {m.damagedTeeths[0], m.damagedTeeths[1]};
+
+    for (int pull = 0; pull < 2; ++pull) {
+        SCOPED_TRACE("pull " + std::to_string(pull + 1));
+        // Only the tooth under the tip can be pulled; the other keeps the step going.
+        m.damagedTeeths = pull == 0 ? engine::List<Ref<GameObject>>{teeth[0], teeth[1]}
+                                    : engine::List<Ref<GameObject>>{teeth[1]};
+        HoldTipOn(m.plier, m.plierColl, at(teeth[pull]));
+        for (int frame = 0; frame < 120 && !SettingHandler::isDrag; ++frame) Frames(1);
+        ASSERT_TRUE(SettingHandler::isDrag) << "the pull has begun";
+        EXPECT_NEAR(top.localEulerZ(), open[0], 1e-3f) << "the pull starts with the jaws open";
+        EXPECT_NEAR(bottom.localEulerZ(), open[1], 1e-3f);
+        Release(at(m.plier));
+        Seconds(2.8f);  // the move, then each jaw's 0.8 s turn
+        EXPECT_NEAR(top.localEulerZ(), -5.0f, 1e-3f) << "the jaws bite";
+        EXPECT_NEAR(bottom.localEulerZ(), 10.0f, 1e-3f);
+        Seconds(6.5f);
+        ASSERT_FALSE(SettingHandler::isDrag);
+        EXPECT_NEAR(top.localEulerZ(), open[0], 1e-3f) << "the plier is home with its jaws open";
+        EXPECT_NEAR(bottom.localEulerZ(), open[1], 1e-3f);
+    }
+}
 
 TEST_F(LionTest, TheLastPulledToothBringsTheTray) {
     LionManager& m = Opened();
