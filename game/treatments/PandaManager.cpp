@@ -211,6 +211,8 @@ void PandaManager::Start() {
     report(started);
     engine::Log::Info(started);
     Invoke("DelaySound", kSoundDelay);
+    for (int i = 0; i < 2; ++i)
+        if (engine::Transform* jaw = childOf(plier, i)) jawOpen_[i] = jaw->localEulerZ();
 
     Obj p = patient();
     Obj h = head();
@@ -540,6 +542,8 @@ void PandaManager::ToothThrown(Obj tooth) {
     setCollider(plier, true);
     setAnimator(plier, true);
     plier->transform().SetPosition(my_pos);
+    for (int i = 0; i < 2; ++i)
+        if (engine::Transform* jaw = childOf(plier, i)) jaw->SetLocalEulerZ(jawOpen_[i]);
     SettingHandler::isDrag = false;
     show(endParticles, false);
     if (damagedTeeths.Count() > 0) return;

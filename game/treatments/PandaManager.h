@@ -123,6 +123,10 @@ private:
     Obj plunger() const;
     bool puzzleShown() const;
 
+    // The jaws' local angles as the scene has them: open. A pull closes them,
+    // and the plier goes home open again so that every pull shows the bite.
+    float jawOpen_[2] = {0, 0};
+
     bool trayDone_ = false;     // the new-tooth step has ended
     int puzzlePlaced_ = 0;      // pieces placed in the shown puzzle
     bool puzzleSolved_ = false;

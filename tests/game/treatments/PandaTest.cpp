@@ -173,17 +173,25 @@ TEST_F(PandaTest, ATurnedOverPullLocksInputFromTheStartAndTurnsThePlierBack) {
     PandaManager& m = Opened();
     Ref<GameObject> tooth = PlierOn(m, "damage teeth 1");
     Vector3 home = at(m.plier);
+    engine::Transform& top = m.plier->transform().GetChild(0);
+    engine::Transform& bottom = m.plier->transform().GetChild(1);
+    const float open[2] = {top.localEulerZ(), bottom.localEulerZ()};
     HoldTipOn(m.plier, m.plierColl, at(tooth), 3);
     EXPECT_TRUE(SettingHandler::isDrag);
     Release(at(m.plier));
     Seconds(1.0f);
     EXPECT_TRUE(near(at(m.plier), {1.601f, -1.8f, 0}));
     EXPECT_NEAR(std::fmod(m.plier->transform().eulerZ() + 360.0f, 360.0f), 180.0f, 1e-2f);
+    Seconds(1.7f);
+    EXPECT_NEAR(top.localEulerZ(), -5.0f, 1e-3f) << "the jaws bite";
+    EXPECT_NEAR(bottom.localEulerZ(), 10.0f, 1e-3f);
 
-    Seconds(8.0f);
+    Seconds(6.3f);
     EXPECT_FALSE(SettingHandler::isDrag);
     EXPECT_FALSE(tooth->activeSelf());
     EXPECT_NEAR(m.plier->transform().eulerZ(), 0.0f, 1e-2f);
+    EXPECT_NEAR(top.localEulerZ(), open[0], 1e-3f) << "the plier goes with its jaws open again";
+    EXPECT_NEAR(bottom.localEulerZ(), open[1], 1e-3f);
     // The last tooth is out: the plier leaves and the tray comes in.
     EXPECT_GT(at(m.plier).x, 10.0f);
     EXPECT_TRUE(near(at(m.Tray), {-6.16f, 0, 0}));
