@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -18,13 +20,19 @@ struct CacheEntry {
     std::filesystem::file_time_type time;
 };
 
+// Files are opened from several threads while the content is checked at start.
+std::mutex& cacheMutex() {
+    static std::mutex m;
+    return m;
+}
+
 std::map<std::string, CacheEntry, std::less<>>& cache() {
     static std::map<std::string, CacheEntry, std::less<>> c;
     return c;
 }
 
-std::int64_t& parses() {
-    static std::int64_t n = 0;
+std::atomic<std::int64_t>& parses() {
+    static std::atomic<std::int64_t> n = 0;
     return n;
 }
 
@@ -104,9 +112,12 @@ std::shared_ptr<const SceneFile> SceneFile::Open(const std::string& path, std::s
         error = path + ": no such file";
         return nullptr;
     }
-    auto& c = cache();
-    if (auto it = c.find(path); it != c.end() && it->second.size == size && it->second.time == time)
-        return it->second.file;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex());
+        auto& c = cache();
+        if (auto it = c.find(path); it != c.end() && it->second.size == size && it->second.time == time)
+            return it->second.file;
+    }
 
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -116,11 +127,17 @@ std::shared_ptr<const SceneFile> SceneFile::Open(const std::string& path, std::s
     std::ostringstream text;
     text << in.rdbuf();
     auto file = Parse(path, text.str(), error);
-    if (file) c[path] = CacheEntry{file, size, time};
+    if (file) {
+        std::lock_guard<std::mutex> lock(cacheMutex());
+        cache()[path] = CacheEntry{file, size, time};
+    }
     return file;
 }
 
-void SceneFile::ClearCache() { cache().clear(); }
+void SceneFile::ClearCache() {
+    std::lock_guard<std::mutex> lock(cacheMutex());
+    cache().clear();
+}
 
 std::int64_t SceneFile::parseCount() { return parses(); }
 

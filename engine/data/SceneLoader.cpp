@@ -1,7 +1,9 @@
 #include "engine/data/SceneLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -69,14 +71,40 @@ Ref<GameObject> SceneLoader::LoadTemplate(Runtime& rt, const std::string& name) 
 }
 
 std::vector<std::string> SceneLoader::ValidateAll(const ContentRoot& content) {
+    // Every scene and prefab is compiled on its own, so they are shared out
+    // among a few threads (the check is most of the start-up otherwise);
+    // each thread has its own compiler, and the lines come in file order.
+    struct Job {
+        bool prefab;
+        std::string name;
+        std::string error;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& scene : jsonStems(content.File("scenes"))) jobs.push_back({false, "scenes/" + scene + ".json", {}});
+    for (const std::string& prefab : jsonStems(content.File("prefabs"))) jobs.push_back({true, prefab, {}});
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        SceneCompiler compiler(content);
+        ScenePlan plan;
+        for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+            Job& job = jobs[i];
+            std::string error;
+            const bool ok = job.prefab ? compiler.CompilePrefab(job.name, plan, error)
+                                       : compiler.CompileScene(job.name, plan, error);
+            if (!ok) job.error = error.empty() ? job.name + ": invalid" : error;
+        }
+    };
+    const unsigned hw = std::thread::hardware_concurrency();
+    const std::size_t helpers = std::min<std::size_t>(std::clamp(hw, 1u, 4u) - 1, jobs.size() / 4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+
     std::vector<std::string> errors;
-    SceneCompiler compiler(content);
-    ScenePlan plan;
+    for (Job& job : jobs)
+        if (!job.error.empty()) errors.push_back(std::move(job.error));
     std::string error;
-    for (const std::string& scene : jsonStems(content.File("scenes")))
-        if (!compiler.CompileScene("scenes/" + scene + ".json", plan, error)) errors.push_back(error);
-    for (const std::string& prefab : jsonStems(content.File("prefabs")))
-        if (!compiler.CompilePrefab(prefab, plan, error)) errors.push_back(error);
     std::error_code ec;
     if (std::filesystem::exists(content.BuildFile(), ec)) {
         std::vector<std::string> chains = BuildTable::Chains(content.BuildFile(), error);

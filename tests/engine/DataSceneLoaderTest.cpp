@@ -1,6 +1,7 @@
 // Scene files: every field kind binds, prefabs and their overrides, fields set
 // before Awake, templates, and every kind of mistake stopping the load with
 // one line that names file, object and field while creating nothing.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -714,6 +715,26 @@ TEST_F(DataLoadTest, ValidateAllReportsEveryBadFileAndPassesGoodOnes) {
     write("build.json", R"([{"index": 0, "name": "Fine"}])");
     EXPECT_EQ(SceneLoader::ValidateAll(content), std::vector<std::string>{});
     EXPECT_EQ(rt->objectCount(), 0u) << "validation creates nothing";
+}
+
+TEST_F(DataLoadTest, ValidateAllSharesManyFilesOutAndStillReportsThemInFileOrder) {
+    // Enough files for the check to use several threads, all including one prefab.
+    prefab("Shared", R"({"components": [{"type": "DataPart", "owner": "."}]})");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 24; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "S%02d", i);
+        if (i % 5 == 2) {
+            scene(name, R"({"prefab": "Shared"}, {"name": "M", "components": [{"type": "DataProbe", "sound": "Nope"}]})");
+            expected.push_back(dir + "/scenes/" + name + ".json: object \"M\", DataProbe.sound: no sound \"Nope\" in the sound bank");
+        } else {
+            scene(name, R"({"prefab": "Shared"}, {"name": "M", "components": [{"type": "DataProbe", "target": "prefab:Shared"}]})");
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        SceneFile::ClearCache();
+        EXPECT_EQ(SceneLoader::ValidateAll(content), expected) << "round " << round;
+    }
 }
 
 // The example content beside this test: what the format looks like written by hand.
