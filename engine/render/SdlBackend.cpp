@@ -19,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Sprites.h"
+#include "engine/render/SvgBands.h"
 #include "engine/render/TextureWrap.h"
 
 namespace engine {
@@ -64,7 +65,19 @@ Raster rasterise(const std::string& file, int w, int h) {
         r.missing = true;
         return r;
     }
-    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_Surface* surf = nullptr;
+    if (const int bands = SvgBandsFor(w, h); bands > 1) {
+        // A big picture is drawn in bands on threads of their own, so that
+        // the frame waiting for it waits a fraction as long.
+        std::string text;
+        const Sint64 size = SDL_RWsize(rw);
+        if (size > 0 && size < (64 << 20)) {
+            text.resize(static_cast<std::size_t>(size));
+            if (SDL_RWread(rw, text.data(), 1, text.size()) == text.size()) surf = RasteriseSvgInBands(text, w, h, bands);
+        }
+        SDL_RWseek(rw, 0, RW_SEEK_SET);
+    }
+    if (!surf) surf = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
     if (!surf || surf->w <= 0 || surf->h <= 0) {
         r.error = IMG_GetError();
