@@ -7,8 +7,11 @@ drawn and presented. The difference covers exec, dynamic linking, reading and
 checking the content, synthesising the sound bank, opening the first scene
 and its first frame. The run ends after one frame of game time.
 
-usage: tools/perf/coldstart.py BUILD_DIR [--window] [--runs N]
-  --window  open the SDL window (run it under xvfb-run without a display)
+usage: tools/perf/coldstart.py BUILD_DIR [--window] [--returning] [--runs N]
+  --window     open the SDL window (run it under xvfb-run without a display)
+  --returning  a child who has played before: the grown-ups' questions are
+               answered and the starter coins given, so the menu opens bare
+               (the default is a first launch, with the consent question up)
 """
 import os, re, statistics, subprocess, sys, tempfile, time
 
@@ -19,11 +22,16 @@ def main():
         sys.exit(__doc__)
     binary = os.path.join(os.path.abspath(args[0]), "app", "tinyvet")
     window = "--window" in args
+    returning = "--returning" in args
     runs = int(args[args.index("--runs") + 1]) if "--runs" in args else 11
     results = []
     for _ in range(runs):
         with tempfile.TemporaryDirectory(prefix="tinyvet-start-") as data:
             stats = os.path.join(data, "frames.csv")
+            if returning:
+                keys = ["AdsPopUp=1", "ConsentSet=1", "StartPolicy=1", "StarterCoinGiven=1", "CurrentCoinAmount=100"]
+                subprocess.run([binary, "prefs", "--data-dir", data] + [a for k in keys for a in ("--set", k)],
+                               check=True, capture_output=True)
             cmd = [binary, "clinic", "--seed", "1", "--data-dir", data, "--max-seconds", "0.016",
                    "--frame-stats", stats]
             if not window:
@@ -40,7 +48,7 @@ def main():
             first = int(re.search(r"first_present_ns=(\d+)", head).group(1))
             results.append(((first - t0) / 1e6, (start - t0) / 1e6, (t_exit - t0) / 1e6))
     firsts = sorted(r[0] for r in results)
-    print(f"{'window' if window else 'headless'}: {runs} runs")
+    print(f"{'window' if window else 'headless'}, {'returning child' if returning else 'first launch'}: {runs} runs")
     print(f"  launch -> first presented frame: median {statistics.median(firsts):.1f} ms  "
           f"min {firsts[0]:.1f}  max {firsts[-1]:.1f}")
     print(f"  launch -> main() (exec, dynamic linking): median {statistics.median(r[1] for r in results):.1f} ms")
