@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -260,7 +261,14 @@ public:
     // ScriptHost: one scripted frame of exactly 1/60 s.
     void Frame() override {
         pump(true);
+        const auto began = std::chrono::steady_clock::now();
         step(Runtime::kHeadlessFrame);
+        // A held frame shows the one before while the game's clock runs on,
+        // as the screen does in play: it lasts its 1/60 s, or the game would
+        // race ahead of the sprites it is waiting for (a loading screen gives
+        // up on them after a few seconds of game time).
+        if (renderer_.lastFrameHeld())
+            std::this_thread::sleep_until(began + std::chrono::duration<double>(Runtime::kHeadlessFrame));
         ++frames_;
         if (o_.maxSeconds && frames_ * Runtime::kHeadlessFrame >= *o_.maxSeconds) timeUp_ = true;
         if (timeUp_) closed_ = true;
