@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/GameObject.h"
@@ -97,7 +98,13 @@ std::vector<std::string> SceneLoader::ValidateAll(const ContentRoot& content) {
     const unsigned hw = std::thread::hardware_concurrency();
     const std::size_t helpers = std::min<std::size_t>(std::clamp(hw, 1u, 4u) - 1, jobs.size() / 4);
     std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    for (std::size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the rest is checked on this thread
+        }
+    }
     work();
     for (auto& t : threads) t.join();
 

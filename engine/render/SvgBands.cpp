@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -166,8 +167,17 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int w, int h, int bands
         SDL_RWclose(rw);
     };
     std::vector<std::thread> threads;
-    for (int i = 1; i < n; ++i) threads.emplace_back(draw, i);
+    int inline_from = n;  // bands no thread could be started for are drawn here
+    for (int i = 1; i < n; ++i) {
+        try {
+            threads.emplace_back(draw, i);
+        } catch (const std::system_error&) {
+            inline_from = i;
+            break;
+        }
+    }
     draw(0);
+    for (int i = inline_from; i < n; ++i) draw(i);
     for (auto& t : threads) t.join();
 
     SDL_Surface* whole = nullptr;
