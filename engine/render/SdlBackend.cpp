@@ -18,7 +18,6 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
-#include "engine/render/QuadClip.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/SvgBands.h"
 #include "engine/render/TextureWrap.h"
@@ -641,11 +640,6 @@ struct SdlBackend::State {
             Color c = placeholder ? Color{kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, v.color.a} : v.color;
             // Outside 0..1 only when not repeating; SDL refuses such coordinates.
             verts[i] = {{v.position.x, v.position.y}, sdlColor(c), {Mathf::Clamp01(v.uv.x), Mathf::Clamp01(v.uv.y)}};
-        }
-        if (tex && !item.repeat && verts.size() == 4) {
-            SDL_Rect view;
-            SDL_RenderGetViewport(renderer, &view);
-            ClipUprightQuad(verts.data(), 4, static_cast<float>(view.w), static_cast<float>(view.h));
         }
         // Said once: a bad item comes back every frame.
         if (SDL_RenderGeometry(renderer, tex, verts.data(), static_cast<int>(verts.size()), indices, indexCount) != 0 &&
