@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "bench/DrawItemCosts.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/audio/AudioSystem.h"
@@ -43,30 +43,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-std::string describe(const DrawItem& it) {
-    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
-    for (auto& v : it.vertices) {
-        minx = std::min(minx, v.position.x), maxx = std::max(maxx, v.position.x);
-        miny = std::min(miny, v.position.y), maxy = std::max(maxy, v.position.y);
-    }
-    bool tinted = false;
-    for (auto& v : it.vertices) tinted |= !(v.color.r == 1 && v.color.g == 1 && v.color.b == 1 && v.color.a == 1);
-    char buf[512];
-    if (it.kind == DrawItem::Kind::Text)
-        std::snprintf(buf, sizeof buf, "text \"%s\"", it.text.substr(0, 24).c_str());
-    else
-        std::snprintf(buf, sizeof buf, "%s raster %dx%d on screen %.0fx%.0f, %zu vertices%s%s",
-                      it.sprite.empty() ? "(flat colour)" : it.sprite.c_str(), it.rasterWidth, it.rasterHeight, maxx - minx,
-                      maxy - miny, it.vertices.size(), tinted ? ", tinted" : "", it.repeat ? ", repeat" : "");
-    return buf;
-}
-
 class Host : public ScriptHost {
 public:
     Host(Runtime& rt, Renderer& renderer, SdlSurfaceBackend& backend, double threshold, int top)
@@ -77,23 +53,16 @@ public:
         renderer_.RenderFrame(rt_);  // rasterises what is new, so the timing below draws only
         const DrawList& list = renderer_.lastFrame();
         const Color bg = Renderer::BackgroundColor();
-        double t0 = cpuMs();
+        double t0 = benchtools::ThreadCpuMs();
         backend_.Draw(list, bg);
-        double ms = cpuMs() - t0;
+        double ms = benchtools::ThreadCpuMs() - t0;
         ++frame_;
         ++frames_;
         total_ += ms;
         if (ms <= threshold_) return;
         ++slow_;
-        std::vector<std::pair<double, const DrawItem*>> costs;
-        double clear = time(DrawList{}, bg);
-        for (const DrawItem& item : list.items) {
-            DrawList one;
-            one.items.push_back(item);
-            costs.push_back({time(one, bg) - clear, &item});
-        }
-        std::sort(costs.begin(), costs.end(), [](auto& a, auto& b) { return a.first > b.first; });
-        std::string key = rt_.activeSceneName() + "|" + (costs.empty() ? "" : costs[0].second->sprite);
+        const std::vector<benchtools::ItemCost> costs = benchtools::CostOfEachItem(backend_, list, bg, 3, benchtools::ThreadCpuMs);
+        std::string key = rt_.activeSceneName() + "|" + (costs.empty() ? "" : costs[0].item->sprite);
         if (key == lastKey_) {
             ++repeats_;
             return;
@@ -102,7 +71,7 @@ public:
         lastKey_ = key;
         std::printf("frame %lld %s: %.2f ms, %zu items\n", frame_, rt_.activeSceneName().c_str(), ms, list.items.size());
         for (int i = 0; i < top_ && i < static_cast<int>(costs.size()); ++i)
-            std::printf("   %6.2f ms  %s\n", costs[i].first, describe(*costs[i].second).c_str());
+            std::printf("   %6.2f ms  %s\n", costs[i].ms, benchtools::DescribeItem(*costs[i].item).c_str());
     }
     bool Screenshot(const std::string&, std::string&) override { return true; }
     void Open(int buildIndex) override { rt_.LoadNow(buildIndex); }
@@ -114,12 +83,6 @@ public:
     }
 
 private:
-    double time(const DrawList& l, Color bg) {
-        constexpr int kRuns = 3;
-        double t0 = cpuMs();
-        for (int i = 0; i < kRuns; ++i) backend_.Draw(l, bg);
-        return (cpuMs() - t0) / kRuns;
-    }
     void flushRepeats() {
         if (repeats_) std::printf("   ... and %d more frames like it\n", repeats_);
         repeats_ = 0;

@@ -11,12 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench/DrawItemCosts.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -88,29 +89,13 @@ int main(int argc, char** argv) {
             // TINYVET_ITEM_CPU=1 times the thread's CPU time instead of the
             // wall clock: steadier on a machine busy with other work.
             static const bool cpu = std::getenv("TINYVET_ITEM_CPU") != nullptr;
-            auto now = [] {
-                if (!cpu) return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-                timespec ts{};
-                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-                return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+            const std::function<double()> now = [] {
+                if (cpu) return benchtools::ThreadCpuMs();
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
             };
-            auto time = [&](const DrawList& l, int n) {
-                double t0 = now();
-                for (int i = 0; i < n; ++i) backend.Draw(l, Color::black());
-                return (now() - t0) / n;
-            };
-            double whole = time(all, 10), clear = time(DrawList{}, 10);
-            struct Cost {
-                double ms;
-                const DrawItem* item;
-            };
-            std::vector<Cost> costs;
-            for (const DrawItem& item : all.items) {
-                DrawList one;
-                one.items.push_back(item);
-                costs.push_back({time(one, 10) - clear, &item});
-            }
-            std::sort(costs.begin(), costs.end(), [](auto& a, auto& b) { return a.ms > b.ms; });
+            const double whole = benchtools::DrawTime(backend, all, Color::black(), 10, now);
+            const double clear = benchtools::DrawTime(backend, DrawList{}, Color::black(), 10, now);
+            const std::vector<benchtools::ItemCost> costs = benchtools::CostOfEachItem(backend, all, Color::black(), 10, now);
             std::set<std::tuple<std::string, int, int>> rasters;
             for (auto& it : all.items)
                 if (!it.sprite.empty()) rasters.insert({it.sprite, it.rasterWidth, it.rasterHeight});
@@ -120,18 +105,7 @@ int main(int argc, char** argv) {
                         clear, all.items.size(), mb);
             for (int i = 0; i < top && i < static_cast<int>(costs.size()); ++i) {
                 const DrawItem& it = *costs[i].item;
-                float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
-                for (auto& v : it.vertices) {
-                    minx = std::min(minx, v.position.x), maxx = std::max(maxx, v.position.x);
-                    miny = std::min(miny, v.position.y), maxy = std::max(maxy, v.position.y);
-                }
-                bool tinted = false;
-                for (auto& v : it.vertices) tinted |= !(v.color.r == 1 && v.color.g == 1 && v.color.b == 1 && v.color.a == 1);
-                std::printf("   %6.2f ms  %s %s raster %dx%d on screen %.0fx%.0f, %zu vertices%s%s\n", costs[i].ms,
-                            it.kind == DrawItem::Kind::Text ? "text" : "tris",
-                            it.kind == DrawItem::Kind::Text ? ("\"" + it.text.substr(0, 20) + "\"").c_str() : it.sprite.c_str(),
-                            it.rasterWidth, it.rasterHeight, maxx - minx, maxy - miny, it.vertices.size(),
-                            tinted ? ", tinted" : "", it.repeat ? ", repeat" : "");
+                std::printf("   %6.2f ms  %s\n", costs[i].ms, benchtools::DescribeItem(it).c_str());
                 if (std::getenv("TINYVET_ITEM_VERTICES")) {
                     for (auto& v : it.vertices)
                         std::printf("        (%.2f, %.2f) uv (%.3f, %.3f) rgba %.2f %.2f %.2f %.2f\n", v.position.x, v.position.y,
