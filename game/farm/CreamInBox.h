@@ -11,7 +11,8 @@ class CreamInBox : public FillingTap {
 
     static constexpr float kMilkWidth = 1.36f, kMilkFull = 1.21f;
 
-    // Boxes filled in the current row (shared by the row's taps).
+    // Boxes filled in the current row (shared by the row's taps; each visit
+    // starts it from 0).
     static inline int counter = 0;
 
     static void ResetStatics();

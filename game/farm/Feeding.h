@@ -18,7 +18,8 @@ public:
     static constexpr float kEatSeconds = 1.0f;
     static constexpr int kFoods = 4;
 
-    // Names of the foods eaten so far.
+    // Names of the foods eaten so far in this visit (the cow scene clears it
+    // when it opens).
     static inline engine::List<std::string> temp;
 
     engine::Ref<engine::Transform> position_Mouth;

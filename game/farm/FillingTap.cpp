@@ -28,7 +28,9 @@ void FillingTap::Reflect(engine::TypeBuilder<FillingTap>& t) {
 }
 
 // A tap still waiting for its first touch pulses, so the child sees where to start.
+// The row is the hall's own: it starts empty on every visit.
 void FillingTap::Start() {
+    filledInRow() = 0;
     if (auto box = GetComponent<engine::BoxCollider2D>(); box && box->enabled())
         if (auto pulse = GetComponent<ScaleBtnEffect>()) pulse->startTween();
 }

@@ -61,6 +61,8 @@ void MainMenu::Reflect(engine::TypeBuilder<MainMenu>& t) {
 }
 
 void MainMenu::Start() {
+    // The exit pop-up is closed whenever the menu opens.
+    isPanelActive = false;
     // Until the child first switches sound, the listener keeps its own volume.
     if (engine::PlayerPrefs::HasKey(kSoundKey))
         engine::AudioListener::volume = engine::PlayerPrefs::GetInt(kSoundKey) == 1 ? 1.0f : 0.0f;

@@ -20,7 +20,7 @@ public:
     static constexpr float kStripSeconds = 0.3f;
     static constexpr int kSelectionScene = 2;
 
-    // The exit pop-up is open.
+    // The exit pop-up is open (closed whenever the menu opens).
     static inline bool isPanelActive = false;
 
     engine::Ref<engine::GameObject> logo;

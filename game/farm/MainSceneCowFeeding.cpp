@@ -8,7 +8,9 @@
 #include "engine/core/Statics.h"
 #include "engine/tween/DOTween.h"
 #include "game/farm/CustumSpriteAnimation.h"
+#include "game/farm/Feeding.h"
 #include "game/farm/MainMenu.h"
+#include "game/farm/PlacementOfCans.h"
 #include "game/farm/UpDownCan.h"
 #include "game/frame/ScaleBtnEffect.h"
 
@@ -50,7 +52,11 @@ void SetShown(const engine::Ref<engine::GameObject>& go, bool on) {
 }  // namespace
 
 void MainSceneCowFeeding::Start() {
+    // A visit left halfway through Home must not count for this one: the cow
+    // wants all four foods again and the truck all three cans.
     counter = 0;
+    Feeding::temp.clear();
+    PlacementOfCans::counter = 0;
     SetShown(CowFeeding, true);
     SetShown(CowMilk, false);
     SetShown(CowMilkPopUp, false);

@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/clinic/Drag.h"
+#include "game/farm/PlacementOfCans.h"
 #include "game/farm/UpDownBarens.h"
 #include "game/frame/ScaleBtnEffect.h"
 #include "game/frame/fadeinout.h"
@@ -29,6 +30,10 @@ void ShowFirstChild(engine::GameObject& go, bool shown) {
 }
 
 }  // namespace
+
+// The floor's slots count this visit's cans only: a truck left half loaded
+// on the farm must not make the first can here the third.
+void MilkDownIntoBurner::Start() { PlacementOfCans::counter = 0; }
 
 void MilkDownIntoBurner::OnTriggerEnter2D(engine::Collider2D& other) {
     engine::GameObject& can = other.gameObject();

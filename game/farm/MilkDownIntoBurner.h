@@ -23,6 +23,7 @@ class MilkDownIntoBurner : public engine::Behaviour {
     engine::Ref<engine::GameObject> MilkLayer;  // its sprite shows once the burner is full
     int Counter = 0;                            // cans poured
 
+    void Start() override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
     void PourDone();  // run by name, kPourSeconds after a pour starts
 

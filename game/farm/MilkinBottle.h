@@ -11,7 +11,8 @@ class MilkinBottle : public FillingTap {
 
     static constexpr float kMilkWidth = 0.98f, kMilkFull = 1.96f;
 
-    // Bottles filled in the current row (shared by the row's taps).
+    // Bottles filled in the current row (shared by the row's taps; each visit
+    // starts it from 0).
     static inline int counter = 0;
 
     static void ResetStatics();

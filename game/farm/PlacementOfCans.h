@@ -22,6 +22,8 @@ public:
     static constexpr int kFactoryArrivalScene = 5;
 
     // Cans placed so far in the current set of three (shared by all slots).
+    // Each scene with slots sets it back to 0 when it opens (the cow scene,
+    // the factory floor), so cans of a visit left halfway do not count.
     static inline int counter = 0;
 
     engine::Ref<engine::GameObject> Vehicle;  // farm slots only
