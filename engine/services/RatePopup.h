@@ -29,6 +29,10 @@ public:
     // The stars of the last rating (0 before the first).
     int stars() const { return stars_; }
     int timesShown() const { return timesShown_; }
+    // The game tells the package of its own significant events (the farm
+    // view counts one each time it opens); the package keeps the count.
+    void CountCustomEvent() { ++customEvents_; }
+    int customEvents() const { return customEvents_; }
 
     // What the star buttons and the Later button do.
     void Rate(int stars);
@@ -49,6 +53,7 @@ private:
     std::string storeUrl_;
     int stars_ = 0;
     int timesShown_ = 0;
+    int customEvents_ = 0;
     Ref<GameObject> root_;
     Ref<GameObject> dim_;
 };

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Screen.h"
+#include "engine/services/RatePopup.h"
+#include "engine/services/Services.h"
 #include "game/farm/MainMenu.h"
 #include "game/farm/Selection_menu.h"
 #include "game/frame/ScaleBtnEffect.h"
@@ -44,6 +46,7 @@ void CameraController::Awake() {
 }
 
 void CameraController::Start() {
+    engine::Services::ratePopup().CountCustomEvent();
     for (auto& can : cans)
         if (can)
             if (auto pulse = can->GetComponent<ScaleBtnEffect>()) pulse->startTween();

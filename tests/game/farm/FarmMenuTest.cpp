@@ -225,6 +225,20 @@ TEST_F(FarmMenuFlow, FactoryIsLockedUntilTheFarmViewsHome) {
     EXPECT_EQ(scene(), farmtest::kFactoryArrival);
 }
 
+// The rate pop-up package's own count of the game's events, not analytics:
+// the farm reports none.
+TEST_F(FarmMenuFlow, EachFarmViewVisitCountsOneRatePopUpEvent) {
+    EXPECT_EQ(engine::Services::ratePopup().customEvents(), 0);
+    Show(farmtest::kFarmView);
+    EXPECT_EQ(engine::Services::ratePopup().customEvents(), 1);
+    Frames(30);
+    EXPECT_EQ(engine::Services::ratePopup().customEvents(), 1) << "once per visit, not per frame";
+    Show(farmtest::kCowScene);
+    Show(farmtest::kFarmView);
+    EXPECT_EQ(engine::Services::ratePopup().customEvents(), 2);
+    EXPECT_TRUE(analytics().events().empty());
+}
+
 TEST_F(FarmMenuFlow, FarmViewStartsAtTheLeftEdgeAndLeadsToTheCow) {
     Show(farmtest::kFarmView);
     auto* c = engine::FindObjectOfType<game::CameraController>();
