@@ -173,16 +173,14 @@ void DeliveryScript::Update() {
     if (instCars) spawnTrafficCar();
 
     auto& vi = engine::Services::virtualInput();
-    dirY = vi.GetAxis(engine::VirtualInput::kVertical);
-    bool raceHeld = vi.GetButton(engine::VirtualInput::kRace);
+    steer(vi.GetAxis(engine::VirtualInput::kVertical));
+    dirY = steer_;
+    // One finger is enough: a press sets the van going and it drives on
+    // after the finger lifts, until a crash or the finish.
     if (vi.GetButtonDown(engine::VirtualInput::kRace)) {
         race = true;
         pressed = true;
-    } else if (raceHeldBefore_ && !raceHeld) {
-        race = false;
-        pressed = false;
     }
-    raceHeldBefore_ = raceHeld;
 
     if (dirY == 0) {
         car->transform().SetLocalEulerZ(0);
@@ -208,8 +206,29 @@ void DeliveryScript::Update() {
     }
 }
 
+// A lane button, tapped or held, takes the van into its lane: the van keeps
+// steering after the finger lifts until it is there. A held button keeps
+// it steering (and leaning) for as long as it is held, the other button
+// turns it back.
+void DeliveryScript::steer(float axis) {
+    if (axis != 0) {
+        const float to = axis > 0 ? 1.0f : -1.0f;
+        // Turned back halfway: lean the new way.
+        if (steer_ == -to) {
+            car->transform().SetLocalEulerZ(0);
+            rotateOnce = false;
+        }
+        steer_ = to;
+    } else if (steer_ != 0) {
+        const float y = car->transform().position().y;
+        if ((steer_ > 0 && y >= cmaxY) || (steer_ < 0 && y <= cminY)) steer_ = 0;
+    }
+}
+
+// Steering needs no race button: with one finger the child must be able to
+// change lanes while the van stands as well as while it drives.
 void DeliveryScript::FixedUpdate() {
-    if (!race) return;
+    if (!gameStart) return;
     engine::Transform& ct = car->transform();
     float step = moveSpeed * engine::Time::deltaTime;
     if (dirY > 0) ct.SetPosition(moveTowards(position, {ct.position().x, cmaxY, 0}, step));
@@ -286,9 +305,10 @@ void DeliveryScript::finish() {
     destroyTraffic();
     if (trafficSound) trafficSound->Stop();
     pressed = false;
-    // A lane button held at the finish line would otherwise keep steering
-    // the parked car.
+    // A lane change under way at the finish line would otherwise keep
+    // steering the parked car.
     race = false;
+    steer_ = 0;
     showControls(false);
     TaskComplete();
     StartCoroutine(showLater(button, kButtonDelay));
@@ -299,6 +319,7 @@ void DeliveryScript::crash() {
     gameStart = false;
     race = false;
     pressed = false;
+    steer_ = 0;
     StopAllCoroutines();
     for (auto& tw : trafficTweens_) tw.Pause();
     setControlsInteractable(false);
@@ -312,6 +333,8 @@ void DeliveryScript::replayButtonPressed() {
     setControlsInteractable(true);
     car->transform().SetPosition(carPosition);
     position = carPosition;
+    steer_ = 0;
+    dirY = 0;
     if (engine::Camera* cam = engine::Camera::main()) cam->transform().SetPosition(cameraPosition);
     gameStart = true;
     instCars = true;

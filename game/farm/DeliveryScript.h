@@ -1,9 +1,12 @@
 #pragma once
-// The delivery race: the child holds the race button to drive the milk car
-// to the right and the two lane buttons to steer it between the lanes, while
-// traffic cars come from the right at random. Touching a traffic car freezes
-// the road and offers a replay; reaching the finish marker ends the race with
-// an effect and shows `button`.
+// The delivery race: the child sets the milk car driving to the right with
+// the race button and moves it between the two lanes with the lane buttons,
+// while traffic cars come from the right at random. One finger is enough:
+// a tap on the race button and the car drives on by itself, a tap on a lane
+// button and it steers all the way into that lane (holding works too).
+// Touching a traffic car freezes the road and offers a replay, after which
+// the car waits for the race button again; reaching the finish marker ends
+// the race with an effect and shows `button`.
 //
 // The on-screen buttons only feed the virtual controls (axis "Vertical",
 // button "Race"); the race itself reads nothing but those, so the arrow keys
@@ -55,7 +58,7 @@ class DeliveryScript : public engine::Behaviour {
     engine::Vector3 position;
     engine::Vector3 carPosition;
     engine::Vector3 cameraPosition;
-    float dirY = 0;
+    float dirY = 0;  // steering now: a lane button held, or a lane change under way
     bool race = false;
     bool pressed = false;
     bool gameStart = false;
@@ -79,6 +82,7 @@ class DeliveryScript : public engine::Behaviour {
 
 private:
     void feedControls();
+    void steer(float axis);
     void finish();
     void crash();
     void spawnTrafficCar();
@@ -97,7 +101,7 @@ private:
     // lifts, wherever it slides meanwhile. kMouse stands for the mouse.
     static constexpr int kMouse = -1;
     std::map<int, Control> holds_;
-    bool raceHeldBefore_ = false;  // the button "Race" as last seen, for its up edge
+    float steer_ = 0;              // +1 / -1: on the way into the upper / lower lane
     bool fedRace_ = false;         // the on-screen race button holds "Race" down
     bool fedAxis_ = false;         // the on-screen lane buttons set "Vertical"
 };

@@ -1,6 +1,7 @@
-// The delivery race on its real scene file: steering and the tilt, the
-// camera's stop, traffic that keeps coming while the van stands, the crash
-// and the replay, and the finish with its button.
+// The delivery race on its real scene file: driving and steering with one
+// finger (and still with two), the tilt, the camera's stop, traffic that
+// keeps coming while the van waits for the race button, the crash and the
+// replay, and the finish with its button.
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -69,7 +70,7 @@ TEST_F(DeliveryTest, StartsWithTrafficAndTheWideCamera) {
     EXPECT_TRUE(y == s.minY || y == s.maxY) << "lane y " << y;
 }
 
-TEST_F(DeliveryTest, OnScreenButtonsDriveWithTwoFingersAndTiltOncePerHold) {
+TEST_F(DeliveryTest, OnScreenButtonsStillTakeTwoFingersAndTiltOncePerHold) {
     DeliveryScript& s = Load();
     EmptyRoad(s);
     Frames(1);
@@ -104,22 +105,62 @@ TEST_F(DeliveryTest, OnScreenButtonsDriveWithTwoFingersAndTiltOncePerHold) {
     EXPECT_GT(van(s).position().x, before) << "a thumb sliding off the race button still holds it";
     engine::Input::InjectPointerUp(offPedal, 0);
     Frames(2);
-    EXPECT_FALSE(s.race);
-    EXPECT_FALSE(s.pressed);
+    EXPECT_TRUE(s.pressed);
     float x = van(s).position().x;
     Seconds(1);
-    EXPECT_FLOAT_EQ(van(s).position().x, x) << "released: the van stands";
+    EXPECT_GT(van(s).position().x, x) << "released: the van drives on";
 }
 
-TEST_F(DeliveryTest, SteeringNeedsTheRaceButton) {
+// One finger at a time, never held: a tap on the race button sets the van
+// going for good, a tap on a lane button takes it all the way into that lane.
+TEST_F(DeliveryTest, OneFingerTapsDriveAndSteer) {
     DeliveryScript& s = Load();
     EmptyRoad(s);
     Frames(1);
-    float y = van(s).position().y;
-    vi().SetAxis(engine::VirtualInput::kVertical, 1);
+    auto tap = [this](const engine::Ref<engine::GameObject>& go) {
+        Tap(go->GetComponent<engine::RectTransform>()->ScreenCenter());
+    };
+    const float startX = van(s).position().x;
+    ASSERT_FLOAT_EQ(van(s).position().y, s.cminY);
+
+    tap(s.upButton);
+    EXPECT_FLOAT_EQ(van(s).localEulerZ(), 15.0f) << "leans while it changes lanes";
     Seconds(1);
-    EXPECT_FLOAT_EQ(van(s).position().y, y);
-    EXPECT_FLOAT_EQ(van(s).localEulerZ(), 15.0f) << "the van still leans to show the lane button works";
+    EXPECT_FLOAT_EQ(van(s).position().y, s.cmaxY) << "one tap: the whole way into the upper lane";
+    EXPECT_FLOAT_EQ(van(s).localEulerZ(), 0.0f) << "upright again once there";
+    EXPECT_FLOAT_EQ(van(s).position().x, startX) << "steering alone does not drive";
+
+    tap(s.raceButton);
+    Seconds(1);
+    const float x1 = van(s).position().x;
+    EXPECT_NEAR(x1, startX + s.speed, 0.2f) << "one tap on the race button: the van drives with no finger down";
+    tap(s.raceButton);  // a second tap changes nothing
+    tap(s.downButton);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(van(s).position().y, s.cminY);
+    EXPECT_FLOAT_EQ(van(s).localEulerZ(), 0.0f);
+    EXPECT_GT(van(s).position().x, x1 + s.speed - 0.2f) << "and keeps driving while it steers";
+    EXPECT_EQ(logged("dirY"), 1);
+}
+
+TEST_F(DeliveryTest, LaneTapThenTheOtherLaneTurnsBack) {
+    DeliveryScript& s = Load();
+    EmptyRoad(s);
+    Frames(1);
+    vi().SetAxis(engine::VirtualInput::kVertical, 1);
+    Frames(1);
+    vi().SetAxis(engine::VirtualInput::kVertical, 0);
+    Frames(6);
+    const float y = van(s).position().y;
+    ASSERT_GT(y, s.cminY);
+    ASSERT_LT(y, s.cmaxY);
+    vi().SetAxis(engine::VirtualInput::kVertical, -1);
+    Frames(1);
+    vi().SetAxis(engine::VirtualInput::kVertical, 0);
+    EXPECT_FLOAT_EQ(van(s).localEulerZ(), -15.0f) << "leans the other way";
+    Seconds(1);
+    EXPECT_FLOAT_EQ(van(s).position().y, s.cminY) << "the later tap wins";
+    EXPECT_FLOAT_EQ(van(s).localEulerZ(), 0.0f);
 }
 
 TEST_F(DeliveryTest, CameraStopsFollowingPastItsLimit) {
