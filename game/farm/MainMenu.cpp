@@ -109,18 +109,25 @@ void MainMenu::ActivateExit() {
     isPanelActive = true;
     if (!exitPanel) return;
     exitPanel->SetActive(true);
-    if (exitPanel->transform().childCount() > 0)
-        engine::DOScale(exitPanel->transform().GetChild(0), engine::Vector3{1, 1, 1}, kPopupSeconds);
+    if (exitPanel->transform().childCount() > 0) {
+        engine::Transform& body = exitPanel->transform().GetChild(0);
+        // Reopened while it shrinks away: the closing must not hide it after all.
+        engine::DOKill(body);
+        engine::DOScale(body, engine::Vector3{1, 1, 1}, kPopupSeconds);
+    }
 }
 
 void MainMenu::NoExit() {
     isPanelActive = false;
     if (exitPanel) {
         engine::Ref<engine::GameObject> panel = exitPanel;
-        if (panel->transform().childCount() > 0)
-            engine::DOScale(panel->transform().GetChild(0), engine::Vector3{0.2f, 0.2f, 0}, kPopupSeconds)
-                .OnComplete([panel] { SetShown(panel, false); });
-        else
+        if (panel->transform().childCount() > 0) {
+            engine::Transform& body = panel->transform().GetChild(0);
+            engine::DOKill(body);
+            engine::DOScale(body, engine::Vector3{0.2f, 0.2f, 0}, kPopupSeconds).OnComplete([panel] {
+                SetShown(panel, false);
+            });
+        } else
             panel->SetActive(false);
     }
     SetShown(Privacy, false);

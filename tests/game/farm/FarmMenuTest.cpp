@@ -149,6 +149,38 @@ TEST_F(FarmMenuFlow, BackKeyOpensAndClosesTheExitPopUp) {
     EXPECT_FALSE(shown(m->exitPanel));
 }
 
+// A child pressing back again and again: the pop-up reopened while it
+// shrinks away stays open, and closed while it grows it goes.
+TEST_F(FarmMenuFlow, ExitPopUpFollowsTheLastBackPressEvenMidAnimation) {
+    Show(farmtest::kMenu);
+    auto* m = engine::FindObjectOfType<game::MainMenu>();
+    auto back = [this] {
+        engine::Input::InjectKeyDown(engine::KeyCode::Escape);
+        Frames(1);
+        engine::Input::InjectKeyUp(engine::KeyCode::Escape);
+        Frames(1);
+    };
+    engine::Transform& body = m->exitPanel->transform().GetChild(0);
+    back();
+    Frames(40);
+    back();  // closing
+    Frames(10);
+    back();  // open again before it has gone
+    Frames(60);
+    EXPECT_TRUE(game::MainMenu::isPanelActive);
+    EXPECT_TRUE(shown(m->exitPanel)) << "the pop-up the child opened stays";
+    EXPECT_FLOAT_EQ(body.localScale().x, 1.0f);
+
+    back();  // closing
+    Frames(10);
+    back();  // opening
+    Frames(5);
+    back();  // and closing again while it grows
+    Frames(60);
+    EXPECT_FALSE(game::MainMenu::isPanelActive);
+    EXPECT_FALSE(shown(m->exitPanel));
+}
+
 TEST_F(FarmMenuFlow, ChoiceShowsTheRatePopUpAndFarmOpensTheFarmView) {
     Show(farmtest::kChoice);
     EXPECT_TRUE(engine::Services::ratePopup().shown());
