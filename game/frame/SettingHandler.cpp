@@ -77,10 +77,13 @@ void SettingHandler::Start() {
 void SettingHandler::SettingPanel() {
     click();
     GameManager::stopEscacpe = false;
-    // A pop-up or scripted step that held the lock before the panel opened
-    // (the video prompt sits under the gear) still holds it after the panel
-    // closes. A second open while the panel is up keeps the first record.
-    if (!Setpanel->activeSelf()) lockBeforePanel = isDrag;
+    // A pop-up or scripted step that held the lock (or the paused clock)
+    // before the panel opened (the video prompt sits under the gear) still
+    // holds it after the panel closes. A second open while the panel is up keeps the first record.
+    if (!Setpanel->activeSelf()) {
+        lockBeforePanel = isDrag;
+        timeBeforePanel = engine::Time::timeScale;
+    }
     isDrag = true;
     engine::Time::timeScale = 0;
     Setpanel->SetActive(true);
@@ -122,7 +125,9 @@ void SettingHandler::CrossBtn() {
     click();
     resume();
     isDrag = lockBeforePanel;
+    engine::Time::timeScale = timeBeforePanel;
     lockBeforePanel = false;
+    timeBeforePanel = 1;
     Setpanel->SetActive(false);
 
     AudioManager* b = bank();

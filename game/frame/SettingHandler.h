@@ -9,8 +9,9 @@
 // restart all leave with time scale, lock and volume restored.
 //
 // None of the panel's handlers looks at the lock: it is set the whole time
-// the panel is open. Closing the panel gives the lock back as it found it,
-// so a pop-up under the panel (the video prompt) keeps the scene locked.
+// the panel is open. Closing the panel gives the lock and the time scale back
+// as it found them, so a pop-up under the panel (the video prompt) keeps the
+// scene locked.
 #include <array>
 
 #include "engine/core/Behaviour.h"
@@ -45,8 +46,10 @@ class SettingHandler : public engine::Behaviour {
     bool sirenSound = false;
     bool phoneSound = false;
     bool traffic = false;
-    // The input lock as it was when the panel opened: closing gives it back.
+    // The input lock and the time scale as they were when the panel opened:
+    // closing gives them back.
     bool lockBeforePanel = false;
+    float timeBeforePanel = 1;
 
     // Switch arguments of SoundMusicBtnClicked.
     static constexpr int kMusicSwitch = 1;
