@@ -67,6 +67,11 @@ void AudioManager::Stop(const std::string& name) {
     if (s && s->source) s->source->Stop();
 }
 
+bool AudioManager::IsPlaying(const std::string& name) {
+    Sound* s = find(name);
+    return s && s->source && s->source->isPlaying();
+}
+
 engine::Ref<engine::AudioSource> AudioManager::SourceAt(int i) const {
     if (i < 0 || i >= sounds.Count()) return {};
     return sounds[i].source;

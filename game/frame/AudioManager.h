@@ -36,6 +36,8 @@ class AudioManager : public engine::Behaviour {
     void PlayClick(const std::string& name);
     // Stops the first entry called name, muted or not.
     void Stop(const std::string& name);
+    // Whether the first entry called name is playing.
+    bool IsPlaying(const std::string& name);
     // Music on: position 17 in the drive scene, position 0 elsewhere; off: both stop.
     void BgController(bool play);
     void Vibrate();

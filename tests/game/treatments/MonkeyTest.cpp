@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -286,7 +287,7 @@ TEST_F(MonkeyTest, TheBudWipesGermsAnywhereWithoutTheEarArea) {
     EXPECT_NEAR(alpha(germ), 1.0f - 5 * 0.02f, 1e-4f);
 }
 
-TEST_F(MonkeyTest, AReleaseStopsTool1AndWashButNotBudSound) {
+TEST_F(MonkeyTest, AReleaseStopsEveryToolSoundTheBudsLoopToo) {
     MonkeyManager& m = AtTool1();
     FinishTool1(m);
     OpenBudStep(m);
@@ -299,13 +300,32 @@ TEST_F(MonkeyTest, AReleaseStopsTool1AndWashButNotBudSound) {
     Release();
     EXPECT_FALSE(playing("tool1"));
     EXPECT_FALSE(playing("Wash"));
-    EXPECT_TRUE(playing("budSound"));
+    EXPECT_FALSE(playing("budSound")) << "the bud's loop outlived the release";
+    Frames(30);
+    EXPECT_FALSE(playing("budSound"));
     EXPECT_FALSE(m.DragObject);
     EXPECT_FALSE(m.budParticle->isPlaying());
     EXPECT_NEAR(m.bud->transform().position().x, home.x, 1e-4f);
     EXPECT_NEAR(m.bud->transform().position().y, home.y, 1e-4f);
     EXPECT_FALSE(animatorOn(m.bud));
     for (auto& g : m.budGerms) EXPECT_TRUE(animatorOn(g)) << "the germs keep wriggling";
+}
+
+TEST_F(MonkeyTest, TheBudsSoundRunsOnWhileItWipesInsteadOfStartingOverEachFrame) {
+    MonkeyManager& m = AtTool1();
+    FinishTool1(m);
+    OpenBudStep(m);
+    m.budGerms.erase(m.budGerms.begin() + 1, m.budGerms.end());
+    HoldTipOn(m.bud, m.budColl, centre(m.budGerms[0]), 2);
+    ASSERT_TRUE(playing("budSound"));
+    engine::AudioSource* source = nullptr;
+    for (auto& sound : game::AudioManager::instance->sounds)
+        if (sound.name == "budSound") source = sound.source.get();
+    ASSERT_NE(source, nullptr);
+    const float early = source->time();
+    Frames(10);  // still held on the germ
+    ASSERT_TRUE(playing("budSound"));
+    EXPECT_GT(source->time(), early + 5.0f / 60) << "restarted every frame, the child hears only its first click";
 }
 
 TEST_F(MonkeyTest, AReleaseOfTool1StillsTheGreenDirt) {
