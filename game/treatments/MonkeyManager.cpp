@@ -175,9 +175,9 @@ void MonkeyManager::holdTool1() {
         play("tool1");
         fire->Play();
     }
+    // The bank logs the vibration, once per buzz.
     if (AudioManager::instance) AudioManager::instance->Vibrate();
     setAnimator(tool1, true);
-    engine::Log::Info("Vibration");
     const auto dirt = greenDirt[randomPoints];
     if (!overlap(tool1Coll, dirt)) return;
     engine::Log::Info("inside ");

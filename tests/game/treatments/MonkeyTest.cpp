@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -141,7 +142,8 @@ TEST_F(MonkeyTest, Tool1HeldOutsideTheEarDoesNothing) {
     EXPECT_EQ(m.DragObject, m.tool1);
     EXPECT_FALSE(m.fire->isPlaying());
     EXPECT_FALSE(playing("tool1"));
-    EXPECT_FALSE(engine::Log::Contains("Vibration"));
+    EXPECT_FALSE(engine::Log::Contains("ibrat")) << "no vibration";
+    EXPECT_EQ(engine::Device::vibrateCount(), 0);
     for (auto& d : m.greenDirt) EXPECT_FLOAT_EQ(alpha(d), 1.0f);
     EXPECT_FLOAT_EQ(fill(m.filling), 0.0f);
     EXPECT_FALSE(animatorOn(m.tool1));
@@ -154,12 +156,28 @@ TEST_F(MonkeyTest, Tool1InTheEarFadesTheDirtItTouchesAndFillsItsBar) {
     EXPECT_TRUE(m.fire->isPlaying());
     EXPECT_TRUE(playing("tool1"));
     EXPECT_TRUE(animatorOn(m.tool1));
-    EXPECT_TRUE(engine::Log::Contains("Vibration"));
+    EXPECT_TRUE(engine::Log::Contains("vibrate"));
+    EXPECT_GE(engine::Device::vibrateCount(), 1);
     // Four items: the touched one fades only in the frames it was the pick.
     EXPECT_LT(alpha(target), 1.0f);
     EXPECT_GT(alpha(target), 1.0f - 40 * 0.005f + 1e-4f);
     EXPECT_GT(fill(m.filling), 0.0f);
     for (auto& d : m.greenDirt) EXPECT_TRUE(animatorOn(d)) << "the dirt wriggles while tool1 is held";
+}
+
+TEST_F(MonkeyTest, Tool1HeldInTheEarLogsOneLinePerVibrationNotThreePerFrame) {
+    MonkeyManager& m = AtTool1();
+    engine::Log::ClearLines();
+    const int before = engine::Device::vibrateCount();
+    HoldTipOn(m.tool1, m.tool1Coll, centre(m.EarArea), 3 * 60);
+    const int buzzes = engine::Device::vibrateCount() - before;
+    int lines = 0;
+    for (auto& l : engine::Log::Lines()) lines += l.text.find("ibrat") != std::string::npos;
+    EXPECT_EQ(lines, buzzes) << "one line per vibration";
+    // The ear asks every frame; each buzz lasts a while and carries the asks that come meanwhile.
+    const int expected = static_cast<int>(3.0f / game::AudioManager::kBuzzSeconds);
+    EXPECT_GE(buzzes, expected - 1);
+    EXPECT_LE(buzzes, expected + 1);
 }
 
 struct LastItem {
