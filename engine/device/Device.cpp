@@ -61,8 +61,8 @@ TV_RUN_STATE(resetDevice)
 
 // ---- vibration ----------------------------------------------------------------
 
-void Device::Vibrate() {
-    Log::Info("Vibrate");
+void Device::Vibrate(std::string_view line) {
+    Log::Info(line);
     ++vibrateCount_;
     if (vibrateHook) Guarded(nullptr, "Device.vibrateHook", vibrateHook);
 }

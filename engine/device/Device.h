@@ -9,6 +9,7 @@
 // and is kept.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/TypeInfo.h"
@@ -28,8 +29,10 @@ public:
     Device() = delete;
 
     // ---- vibration ----------------------------------------------------------
-    // Logs "Vibrate", counts it and calls vibrateHook (rumble, where there is one).
-    static void Vibrate();
+    // Logs line (one line per vibration: a caller with its own wording passes
+    // it here instead of logging twice), counts it and calls vibrateHook
+    // (rumble, where there is one).
+    static void Vibrate(std::string_view line = "Vibrate");
     static int vibrateCount();
     static inline std::function<void()> vibrateHook;
 

@@ -138,7 +138,7 @@ void BagPackManager::Start() {
     BG[levelManager::BGPass]->SetActive(true);
     Chair[levelManager::ChairPass]->SetActive(true);
     Table[levelManager::TablePass]->SetActive(true);
-    PickGrid::Arrive(leftGrid, kGridRest, kFirstGridSeconds);
+    PickGrid::Arrive(leftGrid, kGridRest, kFirstGridSeconds, mainGrid[0]);
 }
 
 // ---- the grid: one table row per tool ---------------------------------------------

@@ -73,7 +73,10 @@ void CollisionHandler::OnTriggerEnter2D(engine::Collider2D& other) {
 
 engine::Routine CollisionHandler::DestroyObject(engine::Ref<engine::GameObject> item) {
     co_await engine::WaitForSeconds(kDestroyDelay);
-    if (completedTask >= requiredNoOfTask) {
+    // Several items may be counted within the same 0.8 s; the first routine
+    // to wake to a full bag closes it, the others only put their item away.
+    if (completedTask >= requiredNoOfTask && !closing) {
+        closing = true;
         if (mainScript) {
             show(mainScript->indicator, false);
             show(mainScript->par3, true);

@@ -4,9 +4,8 @@
 // count reaches requiredNoOfTask, the bag closes, drives off, pays the
 // level's coins and shows Next.
 //
-// Several items may be counted within the same 0.8 s: every DestroyObject
-// that wakes to a full bag then runs the end sequence, and only the first run
-// pays (it clears GameManager::coinAmount).
+// Several items may be counted within the same 0.8 s: the end sequence runs
+// once, for the first DestroyObject that wakes to a full bag.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -42,6 +41,7 @@ class CollisionHandler : public engine::Behaviour {
     static void Reflect(engine::TypeBuilder<CollisionHandler>& t);
 
 private:
+    bool closing = false;  // the end sequence has started
     engine::Routine DestroyObject(engine::Ref<engine::GameObject> item);
 };
 

@@ -59,8 +59,17 @@ void PickGrid::Return(const engine::Ref<engine::GameObject>& grid, engine::Vecto
     });
 }
 
-void PickGrid::Arrive(const engine::Ref<engine::GameObject>& grid, engine::Vector3 rest, float seconds) {
-    engine::DOMove(grid->transform(), rest, seconds);
+void PickGrid::Arrive(const engine::Ref<engine::GameObject>& grid, engine::Vector3 rest, float seconds,
+                      const engine::Ref<engine::GameObject>& first) {
+    if (!first) {
+        engine::DOMove(grid->transform(), rest, seconds);
+        return;
+    }
+    SetTappable(*first, false);
+    engine::Ref<engine::GameObject> button = first;
+    engine::DOMove(grid->transform(), rest, seconds).OnComplete([button] {
+        if (button) SetTappable(*button, true);
+    });
 }
 
 }  // namespace game

@@ -59,8 +59,12 @@ public:
     // The grid slides back to rest; then next becomes the tappable button.
     static void Return(const engine::Ref<engine::GameObject>& grid, engine::Vector3 rest,
                        const engine::Ref<engine::GameObject>& next);
-    // Slides grid to rest over seconds (the grid arriving).
-    static void Arrive(const engine::Ref<engine::GameObject>& grid, engine::Vector3 rest, float seconds);
+    // Slides grid to rest over seconds (the grid arriving); then first, when
+    // given, becomes the tappable button. A button tapped while its grid is
+    // still sliding in would send the grid out under the arriving tween,
+    // which then pulls it back over the panel.
+    static void Arrive(const engine::Ref<engine::GameObject>& grid, engine::Vector3 rest, float seconds,
+                       const engine::Ref<engine::GameObject>& first = {});
 
     // The button's collider and hint animator together.
     static void SetTappable(engine::GameObject& button, bool on);

@@ -1,6 +1,7 @@
 #include "game/frame/AudioManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
@@ -67,6 +68,11 @@ void AudioManager::Stop(const std::string& name) {
     if (s && s->source) s->source->Stop();
 }
 
+bool AudioManager::IsPlaying(const std::string& name) {
+    Sound* s = find(name);
+    return s && s->source && s->source->isPlaying();
+}
+
 engine::Ref<engine::AudioSource> AudioManager::SourceAt(int i) const {
     if (i < 0 || i >= sounds.Count()) return {};
     return sounds[i].source;
@@ -108,8 +114,10 @@ void AudioManager::BgController(bool play) {
 
 void AudioManager::Vibrate() {
     if (!canVibrate) return;
-    engine::Log::Info("vibrate");
-    engine::Device::Vibrate();
+    const double now = engine::Time::unscaledTime;
+    if (now - buzzStarted < kBuzzSeconds) return;
+    buzzStarted = now;
+    engine::Device::Vibrate("vibrate");
 }
 
 void AudioManager::StopVibrate() { canVibrate = false; }

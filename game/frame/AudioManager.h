@@ -36,9 +36,15 @@ class AudioManager : public engine::Behaviour {
     void PlayClick(const std::string& name);
     // Stops the first entry called name, muted or not.
     void Stop(const std::string& name);
+    // Whether the first entry called name is playing.
+    bool IsPlaying(const std::string& name);
     // Music on: position 17 in the drive scene, position 0 elsewhere; off: both stop.
     void BgController(bool play);
+    // One buzz of the device, logged once ("vibrate"). A buzz lasts
+    // kBuzzSeconds: asks that come while it runs (a tool held in the ear asks
+    // every frame) are part of it, not new vibrations.
     void Vibrate();
+    static constexpr float kBuzzSeconds = 0.5f;
     void StopVibrate();
     // Stops every effect: all positions from 2 on except 17.
     void KillAllSounds();
@@ -53,6 +59,7 @@ class AudioManager : public engine::Behaviour {
     static void Reflect(engine::TypeBuilder<AudioManager>& t);
 
 private:
+    double buzzStarted = -1e9;  // unscaled time of the running buzz
     Sound* find(const std::string& name);
     void startAt(int i);
     void stopAt(int i);

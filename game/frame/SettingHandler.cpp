@@ -77,6 +77,13 @@ void SettingHandler::Start() {
 void SettingHandler::SettingPanel() {
     click();
     GameManager::stopEscacpe = false;
+    // A pop-up or scripted step that held the lock (or the paused clock)
+    // before the panel opened (the video prompt sits under the gear) still
+    // holds it after the panel closes. A second open while the panel is up keeps the first record.
+    if (!Setpanel->activeSelf()) {
+        lockBeforePanel = isDrag;
+        timeBeforePanel = engine::Time::timeScale;
+    }
     isDrag = true;
     engine::Time::timeScale = 0;
     Setpanel->SetActive(true);
@@ -106,10 +113,21 @@ void SettingHandler::resume() {
     engine::AudioListener::volume = 1;
 }
 
+void SettingHandler::leave() {
+    // The panel took the back key when it opened; the next scene gets it back
+    // (a level has no other way to, and the exit pop-up would stay deaf).
+    GameManager::stopEscacpe = true;
+    resume();
+}
+
 void SettingHandler::CrossBtn() {
     GameManager::stopEscacpe = true;
     click();
     resume();
+    isDrag = lockBeforePanel;
+    engine::Time::timeScale = timeBeforePanel;
+    lockBeforePanel = false;
+    timeBeforePanel = 1;
     Setpanel->SetActive(false);
 
     AudioManager* b = bank();
@@ -167,7 +185,7 @@ void SettingHandler::SoundMusicBtnClicked(int ind) {
 
 void SettingHandler::HomeButton() {
     GameManager::homeBtn = true;
-    resume();
+    leave();
     LoadingScene::sceneInd = kMainMenu;
     engine::SceneManager::LoadScene(kLoadingScene);
     click();
@@ -183,7 +201,7 @@ void SettingHandler::HomeButton() {
 void SettingHandler::ReloadScene() {
     click();
     GameManager::homeBtn = true;
-    resume();
+    leave();
     int index = engine::SceneManager::activeSceneIndex();
     engine::Log::Info(std::to_string(index));
     LoadingScene::sceneInd = index;

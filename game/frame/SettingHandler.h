@@ -9,7 +9,9 @@
 // restart all leave with time scale, lock and volume restored.
 //
 // None of the panel's handlers looks at the lock: it is set the whole time
-// the panel is open.
+// the panel is open. Closing the panel gives the lock and the time scale back
+// as it found them, so a pop-up under the panel (the video prompt) keeps the
+// scene locked.
 #include <array>
 
 #include "engine/core/Behaviour.h"
@@ -44,6 +46,10 @@ class SettingHandler : public engine::Behaviour {
     bool sirenSound = false;
     bool phoneSound = false;
     bool traffic = false;
+    // The input lock and the time scale as they were when the panel opened:
+    // closing gives them back.
+    bool lockBeforePanel = false;
+    float timeBeforePanel = 1;
 
     // Switch arguments of SoundMusicBtnClicked.
     static constexpr int kMusicSwitch = 1;
@@ -68,6 +74,8 @@ private:
     std::array<std::pair<int, bool*>, 4> loops();
     // Lock off, time on, listener back: what every way out of the panel restores.
     static void resume();
+    // Home and restart: resume, and the back key belongs to the next scene.
+    static void leave();
     static void show(const engine::Ref<engine::Image>& shown, const engine::Ref<engine::Image>& hidden);
     static AudioManager* bank();
     static void click();

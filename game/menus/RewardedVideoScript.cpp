@@ -1,6 +1,7 @@
 #include "game/menus/RewardedVideoScript.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Button.h"
 #include "game/frame/AudioManager.h"
@@ -20,6 +21,7 @@ void RewardedVideoScript::Reflect(engine::TypeBuilder<RewardedVideoScript>& t) {
         .Field("coinsToAward", &RewardedVideoScript::coinsToAward)
         .Field("UiBtns", &RewardedVideoScript::UiBtns)
         .Field("carsInterActable", &RewardedVideoScript::carsInterActable)
+        .Field("pauseWhileUp", &RewardedVideoScript::pauseWhileUp)
         .Handler("VideoAdButtonPressed", &RewardedVideoScript::VideoAdButtonPressed)
         .Handler("YesPressed", &RewardedVideoScript::YesPressed)
         .Handler("NoPressed", &RewardedVideoScript::NoPressed)
@@ -43,11 +45,16 @@ void RewardedVideoScript::SetSceneButtonsShown(bool shown) {
         if (button) button->interactable = shown;
 }
 
+void RewardedVideoScript::setPaused(bool paused) {
+    if (pauseWhileUp) engine::Time::timeScale = paused ? 0.0f : 1.0f;
+}
+
 void RewardedVideoScript::VideoAdButtonPressed() {
     if (SettingHandler::isDrag) return;
     videoAdButton->SetActive(false);
     click();
     SettingHandler::isDrag = true;
+    setPaused(true);
     SetSceneButtonsShown(false);
     videoAdPopUp->SetActive(true);
 }
@@ -80,6 +87,7 @@ void RewardedVideoScript::YesPressed() {
 void RewardedVideoScript::RewardSuccessfull() {
     engine::Log::Info("Rewarded Video Successfull");
     videoAdPopUp->SetActive(false);
+    setPaused(false);  // the award's animation runs on game time
     if (CoinCollectionSystem::instance) {
         CoinCollectionSystem::instance->ShowOnDisplay(coinsToAward, true);
     } else {
@@ -103,6 +111,7 @@ void RewardedVideoScript::closeAndRestore(engine::Ref<engine::GameObject>& popUp
     click();
     SetSceneButtonsShown(true);
     SettingHandler::isDrag = false;
+    setPaused(false);
     videoAdButton->SetActive(true);
 }
 

@@ -31,6 +31,10 @@ class RewardedVideoScript : public engine::Behaviour {
     int coinsToAward = 50;
     engine::List<engine::Ref<engine::GameObject>> UiBtns;
     engine::List<engine::Ref<engine::Button>> carsInterActable;
+    // Scene data: the level waits (time scale 0) while the prompt or a notice
+    // is up, for a scene whose play goes on by itself (the drive's traffic
+    // would otherwise crash into the ambulance behind the prompt).
+    bool pauseWhileUp = false;
 
     void VideoAdButtonPressed();
     void YesPressed();
@@ -50,6 +54,7 @@ class RewardedVideoScript : public engine::Behaviour {
 
 private:
     void closeAndRestore(engine::Ref<engine::GameObject>& popUp);
+    void setPaused(bool paused);
 };
 
 }  // namespace game

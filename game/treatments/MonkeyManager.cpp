@@ -148,6 +148,7 @@ void MonkeyManager::OnToolHeld() {
 void MonkeyManager::OnToolReleased() {
     stop("tool1");
     stop("Wash");
+    stop("budSound");  // a loop too: let go of, the bud falls silent
     DragObject->transform().SetPosition(my_pos);
     if (DragObject->name == "tool1") setAnimators(greenDirt, false);
     setAnimator(tool1, false);
@@ -174,9 +175,9 @@ void MonkeyManager::holdTool1() {
         play("tool1");
         fire->Play();
     }
+    // The bank logs the vibration, once per buzz.
     if (AudioManager::instance) AudioManager::instance->Vibrate();
     setAnimator(tool1, true);
-    engine::Log::Info("Vibration");
     const auto dirt = greenDirt[randomPoints];
     if (!overlap(tool1Coll, dirt)) return;
     engine::Log::Info("inside ");
@@ -262,7 +263,8 @@ void MonkeyManager::holdBud() {
         return;
     }
     if (!budParticle->isPlaying()) budParticle->Play();
-    play("budSound");
+    // Started once and left running: a restart every frame is only a click.
+    if (!AudioManager::instance || !AudioManager::instance->IsPlaying("budSound")) play("budSound");
     engine::Log::Info("Ear Sound Play");
     engine::Log::Info("inside ");
     if (fade(germ, kGermStep) <= 0) budGerms.RemoveAt(randomBuds);

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
 #include "game/clinic/CollisionHandler.h"
 #include "game/clinic/Drag.h"
 #include "game/clinic/Drag_Items.h"
@@ -152,7 +153,7 @@ TEST_F(DragItemsTest, TheBagTakesAToolJumpsItInAndDestroysItLater) {
     EXPECT_TRUE(zone()->GetComponent<engine::BoxCollider2D>()->enabled()) << "one of two";
 }
 
-TEST_F(DragItemsTest, LastToolsWithinTheDestroyDelayEachRunTheEndSequenceAndPayOnce) {
+TEST_F(DragItemsTest, LastToolsWithinTheDestroyDelayRunTheEndSequenceOnce) {
     game::GameManager::coinAmount = 250;
     int balance = game::CoinCollectionSystem::instance->currentCoin;
     Play("drag /Tool1 to /Bag 0.2\ndrag /Tool2 to /Bag 0.2");
@@ -163,7 +164,9 @@ TEST_F(DragItemsTest, LastToolsWithinTheDestroyDelayEachRunTheEndSequenceAndPayO
     EXPECT_TRUE(object("Confetti").activeSelf());
     EXPECT_FALSE(zone()->GetComponent<engine::BoxCollider2D>()->enabled());
     EXPECT_TRUE(zone()->IsInvoking("DelayBag"));
-    Seconds(2 + 1 + 0.2f);
+    Seconds(2.05f);
+    EXPECT_FALSE(zone()->IsInvoking("DelayBag")) << "the bag closes once, not once per late tool";
+    Seconds(1 + 0.2f);
     EXPECT_FALSE(object("Openbox").activeSelf());
     EXPECT_TRUE(object("Box").activeSelf());
     expectAt("Box", {-15.29f, -0.88f, 0});
@@ -172,8 +175,11 @@ TEST_F(DragItemsTest, LastToolsWithinTheDestroyDelayEachRunTheEndSequenceAndPayO
     EXPECT_TRUE(object("Next").activeSelf());
     EXPECT_FALSE(object("SetBtn").activeSelf());
     EXPECT_FALSE(object("VideoBtn").activeSelf());
+    EXPECT_FALSE(zone()->IsInvoking("NextBtn"));
     Seconds(10);
     EXPECT_EQ(game::CoinCollectionSystem::instance->currentCoin, balance + 250);
+    EXPECT_EQ(game::CoinCollectionSystem::instance->amountAddOrSubractText->GetComponent<engine::Text>()->text, "+ 250")
+        << "no second award of the cleared amount";
 }
 
 TEST_F(DragItemsTest, APlainDragAlwaysSnapsBackBeforeItsListenersHear) {

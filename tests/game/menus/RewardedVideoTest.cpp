@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UI.h"
 #include "game/frame/MobAdsNetwork.h"
 #include "game/menus/RewardedVideoScript.h"
 #include "tests/game/menus/MenusTestSupport.h"
@@ -113,6 +114,38 @@ TEST_F(RewardedVideoTest, TheVideoButtonDoesNothingWhileAnotherPopUpHoldsTheLock
     EXPECT_TRUE(v.videoAdButton->activeSelf());
     EXPECT_FALSE(v.videoAdPopUp->activeSelf());
     for (auto& b : v.UiBtns) EXPECT_TRUE(b->activeSelf());
+}
+
+TEST_F(RewardedVideoTest, TheSettingsPanelOpenedOverThePromptLeavesTheLockToThePrompt) {
+    // The gear's canvas is drawn above the prompt's, so the child can reach it
+    // while the prompt is up; closing the panel must not free the scene under
+    // a prompt that is still asking.
+    auto& v = OpenScreen(5);
+    auto& settings = *Spawn("SettingsPanel").GetComponent<SettingHandler>();
+    Frames(1);
+    Tap(*v.videoAdButton);
+    ASSERT_TRUE(v.videoAdPopUp->activeSelf());
+    ASSERT_TRUE(SettingHandler::isDrag);
+    // The gear is the first thing under the finger, above the prompt's dimmer.
+    engine::GameObject& gear = Child(settings.gameObject(), "SettingsButton");
+    EXPECT_EQ(engine::UI::RaycastTop(gear.GetComponent<engine::RectTransform>()->ScreenCenter()), &gear);
+    settings.SettingPanel();
+    ASSERT_TRUE(settings.Setpanel->activeSelf());
+    settings.CrossBtn();
+    EXPECT_FALSE(settings.Setpanel->activeSelf());
+    EXPECT_TRUE(v.videoAdPopUp->activeSelf());
+    EXPECT_TRUE(SettingHandler::isDrag) << "the prompt still holds the lock";
+    for (auto& b : v.UiBtns) EXPECT_FALSE(b->activeSelf());
+    // A second visit to the gear while the prompt is up changes nothing either.
+    settings.SettingPanel();
+    settings.CrossBtn();
+    EXPECT_TRUE(SettingHandler::isDrag);
+    v.NoPressed();
+    ExpectSceneGivenBack(v);
+    // With nothing else up, the panel still frees the scene when it closes.
+    settings.SettingPanel();
+    settings.CrossBtn();
+    EXPECT_FALSE(SettingHandler::isDrag);
 }
 
 }  // namespace

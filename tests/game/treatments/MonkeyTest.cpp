@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -140,7 +142,8 @@ TEST_F(MonkeyTest, Tool1HeldOutsideTheEarDoesNothing) {
     EXPECT_EQ(m.DragObject, m.tool1);
     EXPECT_FALSE(m.fire->isPlaying());
     EXPECT_FALSE(playing("tool1"));
-    EXPECT_FALSE(engine::Log::Contains("Vibration"));
+    EXPECT_FALSE(engine::Log::Contains("ibrat")) << "no vibration";
+    EXPECT_EQ(engine::Device::vibrateCount(), 0);
     for (auto& d : m.greenDirt) EXPECT_FLOAT_EQ(alpha(d), 1.0f);
     EXPECT_FLOAT_EQ(fill(m.filling), 0.0f);
     EXPECT_FALSE(animatorOn(m.tool1));
@@ -153,12 +156,28 @@ TEST_F(MonkeyTest, Tool1InTheEarFadesTheDirtItTouchesAndFillsItsBar) {
     EXPECT_TRUE(m.fire->isPlaying());
     EXPECT_TRUE(playing("tool1"));
     EXPECT_TRUE(animatorOn(m.tool1));
-    EXPECT_TRUE(engine::Log::Contains("Vibration"));
+    EXPECT_TRUE(engine::Log::Contains("vibrate"));
+    EXPECT_GE(engine::Device::vibrateCount(), 1);
     // Four items: the touched one fades only in the frames it was the pick.
     EXPECT_LT(alpha(target), 1.0f);
     EXPECT_GT(alpha(target), 1.0f - 40 * 0.005f + 1e-4f);
     EXPECT_GT(fill(m.filling), 0.0f);
     for (auto& d : m.greenDirt) EXPECT_TRUE(animatorOn(d)) << "the dirt wriggles while tool1 is held";
+}
+
+TEST_F(MonkeyTest, Tool1HeldInTheEarLogsOneLinePerVibrationNotThreePerFrame) {
+    MonkeyManager& m = AtTool1();
+    engine::Log::ClearLines();
+    const int before = engine::Device::vibrateCount();
+    HoldTipOn(m.tool1, m.tool1Coll, centre(m.EarArea), 3 * 60);
+    const int buzzes = engine::Device::vibrateCount() - before;
+    int lines = 0;
+    for (auto& l : engine::Log::Lines()) lines += l.text.find("ibrat") != std::string::npos;
+    EXPECT_EQ(lines, buzzes) << "one line per vibration";
+    // The ear asks every frame; each buzz lasts a while and carries the asks that come meanwhile.
+    const int expected = static_cast<int>(3.0f / game::AudioManager::kBuzzSeconds);
+    EXPECT_GE(buzzes, expected - 1);
+    EXPECT_LE(buzzes, expected + 1);
 }
 
 struct LastItem {
@@ -286,7 +305,7 @@ TEST_F(MonkeyTest, TheBudWipesGermsAnywhereWithoutTheEarArea) {
     EXPECT_NEAR(alpha(germ), 1.0f - 5 * 0.02f, 1e-4f);
 }
 
-TEST_F(MonkeyTest, AReleaseStopsTool1AndWashButNotBudSound) {
+TEST_F(MonkeyTest, AReleaseStopsEveryToolSoundTheBudsLoopToo) {
     MonkeyManager& m = AtTool1();
     FinishTool1(m);
     OpenBudStep(m);
@@ -299,13 +318,32 @@ TEST_F(MonkeyTest, AReleaseStopsTool1AndWashButNotBudSound) {
     Release();
     EXPECT_FALSE(playing("tool1"));
     EXPECT_FALSE(playing("Wash"));
-    EXPECT_TRUE(playing("budSound"));
+    EXPECT_FALSE(playing("budSound")) << "the bud's loop outlived the release";
+    Frames(30);
+    EXPECT_FALSE(playing("budSound"));
     EXPECT_FALSE(m.DragObject);
     EXPECT_FALSE(m.budParticle->isPlaying());
     EXPECT_NEAR(m.bud->transform().position().x, home.x, 1e-4f);
     EXPECT_NEAR(m.bud->transform().position().y, home.y, 1e-4f);
     EXPECT_FALSE(animatorOn(m.bud));
     for (auto& g : m.budGerms) EXPECT_TRUE(animatorOn(g)) << "the germs keep wriggling";
+}
+
+TEST_F(MonkeyTest, TheBudsSoundRunsOnWhileItWipesInsteadOfStartingOverEachFrame) {
+    MonkeyManager& m = AtTool1();
+    FinishTool1(m);
+    OpenBudStep(m);
+    m.budGerms.erase(m.budGerms.begin() + 1, m.budGerms.end());
+    HoldTipOn(m.bud, m.budColl, centre(m.budGerms[0]), 2);
+    ASSERT_TRUE(playing("budSound"));
+    engine::AudioSource* source = nullptr;
+    for (auto& sound : game::AudioManager::instance->sounds)
+        if (sound.name == "budSound") source = sound.source.get();
+    ASSERT_NE(source, nullptr);
+    const float early = source->time();
+    Frames(10);  // still held on the germ
+    ASSERT_TRUE(playing("budSound"));
+    EXPECT_GT(source->time(), early + 5.0f / 60) << "restarted every frame, the child hears only its first click";
 }
 
 TEST_F(MonkeyTest, AReleaseOfTool1StillsTheGreenDirt) {
