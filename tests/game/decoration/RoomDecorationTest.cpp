@@ -235,10 +235,73 @@ TEST_F(RoomDecorationTest, TheListToggleMovesItOutAndBackIn) {
     EXPECT_FALSE(Tappable(*r.content[0]));
     r.GridInside();
     Seconds(0.6f);
-    EXPECT_FLOAT_EQ(g.localPosition().x, in.x + 230 - 236);
+    EXPECT_FLOAT_EQ(g.localPosition().x, in.x);  // back where it was, so toggling never walks it away
     EXPECT_FLOAT_EQ(g.localPosition().y, 0);
     EXPECT_TRUE(Tappable(*r.content[1]));
     EXPECT_FALSE(Tappable(*r.content[0]));  // the opened category (0 before any) stays off
+}
+
+// The bar and the list each rest at one of two places, whatever the child
+// taps and however often: T toggles the bar, L the list, C opens the other of
+// two categories, w lets a quarter of a second pass (a tap during a move),
+// W lets every move end. A toggle or a category during a move is ignored.
+TEST_F(RoomDecorationTest, TogglesAndReopeningsAlwaysLeaveTheBarAndTheListAtTheirRestingPlaces) {
+    struct Case {
+        const char* taps;
+        bool barUp, listOut;
+    };
+    const Case cases[] = {
+        {"TWTW", true, true},
+        {"TWTWTWTWTWTW", true, true},
+        {"TWCWTWCWTWCWTWCW", true, true},  // lowered, then raised by reopening: four cycles
+        {"TWCWTWCWTW", false, true},
+        {"CwTWTWTW", true, true},  // the toggle during the column swap is ignored
+        {"CwTWTW", false, true},
+        {"TwTW", false, true},        // the second toggle comes while the bar goes down
+        {"TwTWTW", true, true},
+        {"TWCwTW", true, true},       // the toggle during the reopening rise
+        {"TwCWTW", true, true},       // a category during the toggle's move
+        {"LWLW", true, true},
+        {"LWLWLWLWLWLW", true, true},
+        {"LwLW", true, false},        // the second list toggle during its move
+        {"LwLWLW", true, true},
+        {"LWTWCWTWLW", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taps);
+        engine::ResetRunState();
+        rt = std::make_unique<engine::Runtime>();
+        SetUp();
+        auto& r = Room();
+        engine::Transform& bar = r.gridBar->transform();
+        engine::Transform& list = r.grid->transform();
+        const Vector3 listHome = list.localPosition();
+        OpenCategory(r, 2);
+        const float up = bar.localPosition().y;
+        int next = 4;
+        for (const char* t = c.taps; *t; ++t) {
+            switch (*t) {
+                case 'T': r.SubGridInside(); break;
+                case 'L': r.GridInside(); break;
+                case 'C':
+                    r.ContentPressed(next);
+                    next = next == 4 ? 2 : 4;
+                    break;
+                case 'w': Seconds(0.25f); break;
+                case 'W': Seconds(2.5f); break;
+            }
+        }
+        Seconds(2.5f);
+        EXPECT_FALSE(r.barMoving());
+        EXPECT_EQ(r.barUp(), c.barUp);
+        EXPECT_FLOAT_EQ(bar.localPosition().y, c.barUp ? up : up - RoomDecoration::kBarToggle);
+        EXPECT_EQ(r.listOut(), c.listOut);
+        const Vector3 away{listHome.x + RoomDecoration::kGridOut, RoomDecoration::kGridOutHeight, 0};
+        EXPECT_FLOAT_EQ(list.localPosition().x, c.listOut ? listHome.x : away.x);
+        EXPECT_FLOAT_EQ(list.localPosition().y, c.listOut ? listHome.y : away.y);
+        // The open column is the one the last accepted category tap asked for.
+        EXPECT_TRUE(r.gridBar->transform().GetChild(r.openedCategory()).gameObject().activeSelf());
+    }
 }
 
 TEST_F(RoomDecorationTest, BackCountsTheAdPacingAndOpensTheSelectionByName) {
