@@ -18,7 +18,7 @@ void RoomNextButton::NextPressed() {
     if (SettingHandler::isDrag || leaving) return;
     leaving = true;
     if (AudioManager::instance) AudioManager::instance->Play("Next");
-    LoadingScene::sceneInd = kMainMenu;
+    LoadingScene::sceneInd = kUnlockScreen;
     engine::SceneManager::LoadScene(kLoadingScene);
 }
 
