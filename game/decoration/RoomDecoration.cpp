@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/UI.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/SettingHandler.h"
 
@@ -308,8 +309,12 @@ engine::Bounds colliderBounds(const engine::GameObject& o) {
 
 void RoomDecoration::touchBegin() {
     location = pointerWorld();
-    // A pop-up that holds the input lock owns the screen.
+    // A pop-up that holds the input lock owns the screen, and so does any
+    // pop-up (or control) the finger lands on: the copy is reached only
+    // where nothing of the screen's overlay is under the finger.
     if (stop || !objectToDrag || SettingHandler::isDrag) return;
+    const engine::Vector3 screen = engine::Input::mousePosition();
+    if (engine::UI::RaycastTop({screen.x, screen.y})) return;
     if (!colliderBounds(*objectToDrag).Contains(location)) return;
     stop = true;
     selectedItem = objectToDrag;

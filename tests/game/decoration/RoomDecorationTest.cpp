@@ -4,12 +4,16 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "game/decoration/AttacherObjects.h"
 #include "game/decoration/RoomDecoration.h"
 #include "game/decoration/ThreadRenderer.h"
@@ -313,6 +317,68 @@ TEST_F(RoomDecorationTest, BackCountsTheAdPacingAndOpensTheSelectionByName) {
     EXPECT_EQ(rt->activeSceneIndex(), kRoom);
     Seconds(0.2f);
     EXPECT_EQ(rt->activeSceneName(), "SelectionScene");
+}
+
+// The unlock pop-ups are the top of the room's screen, whether or not an item
+// unlocked in an earlier visit has the room's own canvas re-layered: nothing
+// of the room (its controls, the gear, the video button, the copy waiting to
+// be dragged) is drawn over them or can be reached through them.
+TEST_F(RoomDecorationTest, TheUnlockPopUpsCoverEveryControlOfTheRoom) {
+    struct Case {
+        bool unlockedBefore;
+        int coins;  // the lamp costs 150: enough brings the unlock pop-up, too few the notice
+    };
+    for (const Case& c : {Case{false, 500}, Case{true, 500}, Case{true, 120}}) {
+        SCOPED_TRACE(std::to_string(c.unlockedBefore) + " " + std::to_string(c.coins));
+        engine::ResetRunState();
+        rt = std::make_unique<engine::Runtime>();
+        SetUp();
+        engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
+        engine::PlayerPrefs::SetInt("CurrentCoinAmount", c.coins);
+        if (c.unlockedBefore) engine::PlayerPrefs::SetInt(kLamp3Key, 1);
+        auto& r = Room();
+        OpenCategory(r, 3);
+        r.RoomContentPressed(0);
+        Frames(1);
+        ASSERT_TRUE(r.copyToDrag());
+        const Vector3 copyAt = r.copyToDrag()->transform().position();
+        Tap(Path("UI/VariantBar/Column3/Variant4/RoomLamp4Lock"));
+        GameObject& popUp = Path(c.coins >= 150 ? "PopUps/UnlockPopUp" : "PopUps/NotEnoughCoinPopUp");
+        ASSERT_TRUE(popUp.activeSelf());
+
+        auto under = [&popUp](GameObject* hit) {
+            for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+                if (&t->gameObject() == &popUp) return true;
+            return false;
+        };
+        GameObject& gear = Path("Settings/SettingsButton");
+        GameObject& video = Path("RewardedVideoScript/VideoButton");
+        for (GameObject* control : {&gear, &video, &Path("UI/CategoryList/Panel/Viewport/List/Cat1"),
+                                    &Path("UI/CategoryList/ListToggle"), &Path("UI/VariantBar/BarToggle"), &Variant(3, 2)}) {
+            SCOPED_TRACE(control->name);
+            if (!control->activeInHierarchy()) continue;
+            const engine::Vector2 at = control->GetComponent<engine::RectTransform>()->ScreenCenter();
+            EXPECT_TRUE(under(engine::UI::RaycastTop(at))) << "a press there reaches the room";
+        }
+        // The copy in the middle of the room stays put under the pop-up.
+        const Vector3 to = copyAt + Vector3{2, -1, 0};
+        DragCopy(r, to, false);
+        EXPECT_EQ(r.copyToDrag()->transform().position(), copyAt) << "the finger drags the copy under the pop-up";
+        EXPECT_FALSE(r.busy());
+        engine::Input::InjectPointerUp(Screen(to));
+        Frames(1);
+        Tap(gear);
+        EXPECT_FALSE(Path("Settings/Setpanel").activeSelf()) << "the gear opened the settings over the pop-up";
+
+        // Drawn over every other canvas of the room but the exit question's.
+        auto* popUps = Path("PopUps").GetComponent<engine::Canvas>().get();
+        const std::pair<int, int> top{popUps->layerRank(), popUps->sortingOrder};
+        for (auto* canvas : engine::Runtime::current().FindObjectsOfType<engine::Canvas>()) {
+            if (canvas == popUps || canvas->gameObject().name == "ExitPopUp") continue;
+            SCOPED_TRACE(canvas->gameObject().name);
+            EXPECT_LT(std::make_pair(canvas->layerRank(), canvas->sortingOrder), top);
+        }
+    }
 }
 
 // ---- threads ---------------------------------------------------------------------
