@@ -32,6 +32,7 @@ class RoomDecorationTest : public frametest::FrameTest {
 protected:
     static constexpr int kRoom = 16;
     static constexpr const char* kLamp3Key = "RoomLamp3Lock";
+    static constexpr const char* kLamp4Key = "RoomLamp4Lock";
 
     void SetUp() override {
         FrameTest::SetUp();
@@ -378,6 +379,35 @@ TEST_F(RoomDecorationTest, TheUnlockPopUpsCoverEveryControlOfTheRoom) {
             SCOPED_TRACE(canvas->gameObject().name);
             EXPECT_LT(std::make_pair(canvas->layerRank(), canvas->sortingOrder), top);
         }
+    }
+}
+
+// A second badge tapped straight after an unlock, before the bought badge has
+// gone: the bought one still goes, and the other keeps its badge (the way to
+// unlock it) whether its pop-up is cancelled or paid.
+TEST_F(RoomDecorationTest, ABadgeTappedJustAfterAnUnlockKeepsItsOwnBadge) {
+    for (bool payForSecond : {false, true}) {
+        SCOPED_TRACE(payForSecond);
+        engine::ResetRunState();
+        rt = std::make_unique<engine::Runtime>();
+        SetUp();
+        engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
+        engine::PlayerPrefs::SetInt("CurrentCoinAmount", 500);
+        auto& r = Room();
+        OpenCategory(r, 3);
+        GameObject& lamp3 = Path("UI/VariantBar/Column3/Variant3/RoomLamp3Lock");
+        GameObject& lamp4 = Path("UI/VariantBar/Column3/Variant4/RoomLamp4Lock");
+        Tap(lamp3);
+        Tap(Path("PopUps/UnlockPopUp/Board/Unlock"));
+        Tap(lamp4);  // four frames after paying
+        ASSERT_TRUE(Path("PopUps/UnlockPopUp").activeSelf());
+        Tap(Path(payForSecond ? "PopUps/UnlockPopUp/Board/Unlock" : "PopUps/UnlockPopUp/Board/Cancel"));
+        Seconds(2);
+        EXPECT_FALSE(lamp3.activeSelf()) << "the bought lamp's badge";
+        EXPECT_TRUE(Tappable(Variant(3, 3)));
+        EXPECT_EQ(lamp4.activeSelf(), !payForSecond) << "the second lamp's badge";
+        EXPECT_EQ(Tappable(Variant(3, 4)), payForSecond);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(kLamp4Key, 0), payForSecond ? 1 : 0);
     }
 }
 
