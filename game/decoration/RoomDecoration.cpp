@@ -178,7 +178,7 @@ engine::Routine RoomDecoration::StartScroll() {
 void RoomDecoration::ContentPressed(int index) {
     // A category tapped while the bar is on its way would start a second move
     // of the bar from wherever the first one has got to.
-    if (barMoving_) return;
+    if (barMoving_ || leaving_) return;
     roomContent.clear();
     if (objectToDrag) engine::Destroy(objectToDrag);
     objectToDrag = {};
@@ -240,6 +240,7 @@ void RoomDecoration::ContentPressed(int index) {
 // ---- variants ---------------------------------------------------------------------
 
 void RoomDecoration::RoomContentPressed(int index) {
+    if (leaving_) return;
     const int k = selectedIndex;
     engine::GameObject& room = *roomItems[k];
     if (!isDragCategory(k)) {
@@ -401,7 +402,7 @@ bool RoomDecoration::completionCheck() {
 
 void RoomDecoration::GridInside() {
     // A toggle while the list moves would be recorded but not shown.
-    if (listMoving_) return;
+    if (listMoving_ || leaving_) return;
     engine::Transform& g = grid->transform();
     setCategoriesTappable(false);
     listMoving_ = true;
@@ -424,7 +425,7 @@ void RoomDecoration::GridInside() {
 void RoomDecoration::SubGridInside() {
     // A toggle while the bar moves (its own travel or a column swap) is ignored:
     // the move ends at the height it set out for, which the toggle would contradict.
-    if (barMoving_) return;
+    if (barMoving_ || leaving_) return;
     engine::Transform& bar = gridBar->transform();
     setColumnTappable(false);
     barMoving_ = true;
@@ -452,6 +453,11 @@ void RoomDecoration::SubGridInside() {
 }
 
 void RoomDecoration::BackButtonPressed() {
+    // One way out: a second tap would count the ad pacing again.
+    if (leaving_) return;
+    leaving_ = true;
+    setCategoriesTappable(false);
+    setColumnTappable(false);
     GameManager::Instance().ShowAdsOnScene();
     stop = true;
     StartCoroutine(GoBackToSelection());

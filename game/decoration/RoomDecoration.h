@@ -84,6 +84,8 @@ class RoomDecoration : public engine::Behaviour {
     bool busy() const { return stop; }
     bool barMoving() const { return barMoving_; }
     bool listMoving() const { return listMoving_; }
+    // Back was tapped: the room waits to leave and takes no more taps.
+    bool leaving() const { return leaving_; }
 
     static void Reflect(engine::TypeBuilder<RoomDecoration>& t);
 
@@ -140,6 +142,7 @@ private:
     float listHomeX = 0;
     bool barMoving_ = false;
     bool listMoving_ = false;
+    bool leaving_ = false;
 };
 
 }  // namespace game

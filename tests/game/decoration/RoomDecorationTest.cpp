@@ -411,6 +411,22 @@ TEST_F(RoomDecorationTest, ABadgeTappedJustAfterAnUnlockKeepsItsOwnBadge) {
     }
 }
 
+// Back tapped twice (or Back and then a category) while the way out waits:
+// the ad pacing counts one load, and the room does not start anything else.
+TEST_F(RoomDecorationTest, BackTappedTwiceCountsOnceAndTheRoomWaitsToLeave) {
+    auto& r = Room();
+    const int counted = game::GameManager::sceneCounter;
+    Tap(Path("UI/Back"));
+    Tap(Path("UI/Back"));
+    EXPECT_EQ(game::GameManager::sceneCounter, counted + 1);
+    EXPECT_FALSE(Tappable(*r.content[2]));
+    r.ContentPressed(2);
+    Seconds(0.3f);
+    EXPECT_FALSE(r.barMoving()) << "a category opened on the way out";
+    Seconds(0.6f);
+    EXPECT_EQ(rt->activeSceneName(), "SelectionScene");
+}
+
 // ---- threads ---------------------------------------------------------------------
 
 class ThreadTest : public frametest::FrameTest {
