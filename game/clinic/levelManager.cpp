@@ -115,7 +115,11 @@ void levelManager::Start() {
     if (handle == 1) {
         SettingHandler::isDrag = true;
         DecorPanel->SetActive(true);
-    } else if (handle == 0) {
+    } else {
+        // Only 0 and 1 are ever written; anything else (a damaged or edited
+        // store) is taken as a first visit rather than leaving no way on.
+        if (handle != 0)
+            engine::Log::Warning("DecorationHandle holds " + std::to_string(handle) + "; taken as a first visit");
         Invoke("DelayGrid", kGridDelay);
     }
 }

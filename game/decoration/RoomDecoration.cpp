@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/UI.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/SettingHandler.h"
 
@@ -149,7 +150,12 @@ void RoomDecoration::Start() {
     }
 
     engine::Transform& g = grid->transform();
-    engine::DOLocalMove(g, {g.localPosition().x - kGridIn, 0, 0}, 1).OnComplete([this] { StartCoroutine(StartScroll()); });
+    listHomeX = g.localPosition().x - kGridIn;
+    listMoving_ = true;
+    engine::DOLocalMove(g, {listHomeX, 0, 0}, 1).OnComplete([this] {
+        listMoving_ = false;
+        StartCoroutine(StartScroll());
+    });
 }
 
 engine::Routine RoomDecoration::StartScroll() {
@@ -170,6 +176,9 @@ engine::Routine RoomDecoration::StartScroll() {
 // ---- categories -----------------------------------------------------------------
 
 void RoomDecoration::ContentPressed(int index) {
+    // A category tapped while the bar is on its way would start a second move
+    // of the bar from wherever the first one has got to.
+    if (barMoving_ || leaving_) return;
     roomContent.clear();
     if (objectToDrag) engine::Destroy(objectToDrag);
     objectToDrag = {};
@@ -181,13 +190,15 @@ void RoomDecoration::ContentPressed(int index) {
     setCategoriesTappable(false);
 
     engine::Transform& bar = gridBar->transform();
-    const float y = bar.localPosition().y;
     const bool firstTwo = index == 0 || index == 1;
+    barMoving_ = true;
     if (!firstTime) {
         firstTime = true;
+        barUpY = bar.localPosition().y + kBarFirstRise;
         column(index).SetActive(true);
         collectColumn(index);
-        engine::DOLocalMoveY(bar, y + kBarFirstRise, 1).OnComplete([this, index, firstTwo] {
+        engine::DOLocalMoveY(bar, barUpY, 1).OnComplete([this, index, firstTwo] {
+            barMoving_ = false;
             makeColumnAvailable(firstTwo);
             setCategoriesTappable(true, index);
             previousIndex = index;
@@ -196,10 +207,11 @@ void RoomDecoration::ContentPressed(int index) {
         });
     } else if (isSubGridOut) {
         collectColumn(index);
-        engine::DOLocalMoveY(bar, y - kBarSwap, 1).OnComplete([this, index, y] {
+        engine::DOLocalMoveY(bar, barUpY - kBarSwap, 1).OnComplete([this, index] {
             column(previousIndex).SetActive(false);
             column(index).SetActive(true);
-            engine::DOLocalMoveY(gridBar->transform(), y, 1).OnComplete([this, index] {
+            engine::DOLocalMoveY(gridBar->transform(), barUpY, 1).OnComplete([this, index] {
+                barMoving_ = false;
                 reenableVariants(index, false);
                 setCategoriesTappable(true, index);
                 previousIndex = index;
@@ -209,7 +221,10 @@ void RoomDecoration::ContentPressed(int index) {
         collectColumn(index);
         column(previousIndex).SetActive(false);
         column(index).SetActive(true);
-        engine::DOLocalMoveY(bar, y + kBarReopen, 1).OnComplete([this, index, firstTwo] {
+        // Back up to the height it was lowered from (the toggle's travel), so
+        // lowering and reopening leave it where it was.
+        engine::DOLocalMoveY(bar, barUpY, 1).OnComplete([this, index, firstTwo] {
+            barMoving_ = false;
             reenableVariants(index, firstTwo);
             setCategoriesTappable(true, index);
             previousIndex = index;
@@ -225,6 +240,7 @@ void RoomDecoration::ContentPressed(int index) {
 // ---- variants ---------------------------------------------------------------------
 
 void RoomDecoration::RoomContentPressed(int index) {
+    if (leaving_) return;
     const int k = selectedIndex;
     engine::GameObject& room = *roomItems[k];
     if (!isDragCategory(k)) {
@@ -294,8 +310,12 @@ engine::Bounds colliderBounds(const engine::GameObject& o) {
 
 void RoomDecoration::touchBegin() {
     location = pointerWorld();
-    // A pop-up that holds the input lock owns the screen.
+    // A pop-up that holds the input lock owns the screen, and so does any
+    // pop-up (or control) the finger lands on: the copy is reached only
+    // where nothing of the screen's overlay is under the finger.
     if (stop || !objectToDrag || SettingHandler::isDrag) return;
+    const engine::Vector3 screen = engine::Input::mousePosition();
+    if (engine::UI::RaycastTop({screen.x, screen.y})) return;
     if (!colliderBounds(*objectToDrag).Contains(location)) return;
     stop = true;
     selectedItem = objectToDrag;
@@ -381,15 +401,21 @@ bool RoomDecoration::completionCheck() {
 // ---- toggles and the way out ---------------------------------------------------------
 
 void RoomDecoration::GridInside() {
+    // A toggle while the list moves would be recorded but not shown.
+    if (listMoving_ || leaving_) return;
     engine::Transform& g = grid->transform();
-    const float x = g.localPosition().x;
     setCategoriesTappable(false);
+    listMoving_ = true;
     if (isOut) {
         isOut = false;
-        engine::DOLocalMove(g, {x + kGridOut, kGridOutHeight, 0}, 0.5f).OnComplete([this] { setGridInSprite(0); });
+        engine::DOLocalMove(g, {listHomeX + kGridOut, kGridOutHeight, 0}, 0.5f).OnComplete([this] {
+            listMoving_ = false;
+            setGridInSprite(0);
+        });
     } else {
         isOut = true;
-        engine::DOLocalMove(g, {x - kGridIn, 0, 0}, 0.5f).OnComplete([this] {
+        engine::DOLocalMove(g, {listHomeX, 0, 0}, 0.5f).OnComplete([this] {
+            listMoving_ = false;
             setGridInSprite(1);
             setCategoriesTappable(true, selectedIndex);
         });
@@ -397,15 +423,22 @@ void RoomDecoration::GridInside() {
 }
 
 void RoomDecoration::SubGridInside() {
+    // A toggle while the bar moves (its own travel or a column swap) is ignored:
+    // the move ends at the height it set out for, which the toggle would contradict.
+    if (barMoving_ || leaving_) return;
     engine::Transform& bar = gridBar->transform();
-    const float y = bar.localPosition().y;
     setColumnTappable(false);
+    barMoving_ = true;
     if (isSubGridOut) {
         isSubGridOut = false;
-        engine::DOLocalMoveY(bar, y - kBarToggle, 1).OnComplete([this] { setGridOutSprite(0); });
+        engine::DOLocalMoveY(bar, barUpY - kBarToggle, 1).OnComplete([this] {
+            barMoving_ = false;
+            setGridOutSprite(0);
+        });
     } else {
         isSubGridOut = true;
-        engine::DOLocalMoveY(bar, y + kBarToggle, 1).OnComplete([this] {
+        engine::DOLocalMoveY(bar, barUpY, 1).OnComplete([this] {
+            barMoving_ = false;
             setGridOutSprite(1);
             const int k = selectedIndex;
             if (!useFirstTime[k]) {
@@ -420,6 +453,11 @@ void RoomDecoration::SubGridInside() {
 }
 
 void RoomDecoration::BackButtonPressed() {
+    // One way out: a second tap would count the ad pacing again.
+    if (leaving_) return;
+    leaving_ = true;
+    setCategoriesTappable(false);
+    setColumnTappable(false);
     GameManager::Instance().ShowAdsOnScene();
     stop = true;
     StartCoroutine(GoBackToSelection());

@@ -9,7 +9,11 @@
 // Invariants: a variant button with a lock badge (its second child) is only
 // made tappable once the badge's preference key holds 1; at most one spot per
 // drag category is shown at full colour; list indices follow the category
-// order of content, roomItems, items and the bar's columns.
+// order of content, roomItems, items and the bar's columns. The bar rests at
+// one of two heights (up, or down by the toggle's travel) and the list at one
+// of two places (on screen, or away); every move ends at one of them, and a
+// toggle or a category tapped while the bar or the list is moving is ignored,
+// so no sequence of taps walks either of them off its place.
 #include "engine/core/Assets.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -39,7 +43,6 @@ class RoomDecoration : public engine::Behaviour {
     static constexpr float kGridOutHeight = -8;
     static constexpr float kBarFirstRise = 182;
     static constexpr float kBarSwap = 325;
-    static constexpr float kBarReopen = 175;
     static constexpr float kBarToggle = 150;
     static constexpr float kBackDelay = 0.8f;
 
@@ -79,6 +82,10 @@ class RoomDecoration : public engine::Behaviour {
     bool listOut() const { return isOut; }
     bool barUp() const { return isSubGridOut; }
     bool busy() const { return stop; }
+    bool barMoving() const { return barMoving_; }
+    bool listMoving() const { return listMoving_; }
+    // Back was tapped: the room waits to leave and takes no more taps.
+    bool leaving() const { return leaving_; }
 
     static void Reflect(engine::TypeBuilder<RoomDecoration>& t);
 
@@ -129,6 +136,13 @@ private:
     bool firstTime = false;
     bool isOut = false;
     bool isSubGridOut = false;
+    // The bar's height while up, fixed when it first rises; down is kBarToggle below.
+    float barUpY = 0;
+    // The list's place on screen, fixed when it slides in; away is kGridOut to the right of it.
+    float listHomeX = 0;
+    bool barMoving_ = false;
+    bool listMoving_ = false;
+    bool leaving_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/decoration/RoomNextButton.h"
 
 #include "engine/core/SceneManager.h"
+#include "game/decoration/RoomDecoration.h"
 #include "game/frame/AudioManager.h"
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
@@ -16,9 +17,11 @@ void RoomNextButton::Reflect(engine::TypeBuilder<RoomNextButton>& t) {
 void RoomNextButton::NextPressed() {
     // A second tap while the load is pending would only replay the click.
     if (SettingHandler::isDrag || leaving) return;
+    // Back already chose the way out.
+    if (auto room = GetComponent<RoomDecoration>(); room && room->leaving()) return;
     leaving = true;
     if (AudioManager::instance) AudioManager::instance->Play("Next");
-    LoadingScene::sceneInd = kMainMenu;
+    LoadingScene::sceneInd = kUnlockScreen;
     engine::SceneManager::LoadScene(kLoadingScene);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The finished room's Next button: back to the main menu through the loading scene.
+// The finished room's Next button: on to the unlock screen (the treatments
+// that coins unlock, and the way to the patients) through the loading scene.
 #include "engine/core/Behaviour.h"
 
 namespace game {
@@ -7,7 +8,7 @@ namespace game {
 class RoomNextButton : public engine::Behaviour {
     TV_CLASS(RoomNextButton, engine::Behaviour)
 
-    static constexpr int kMainMenu = 0;
+    static constexpr int kUnlockScreen = 17;
     static constexpr int kLoadingScene = 1;
 
     void NextPressed();

@@ -147,6 +147,12 @@ void ItemUnlockScript::closeLocked() {
     SetItemLook(*toUnlockItem[buttonIndex], &kUnlockedWhite, false);
 }
 
-void ItemUnlockScript::DisableButton() { lockButton[buttonIndex]->SetActive(false); }
+void ItemUnlockScript::DisableButton() {
+    // Runs a little after a purchase, by when another badge may have been
+    // pressed (and buttonIndex moved on): the badges to hide are the bought
+    // ones, whose keys are already stored.
+    for (auto& badge : lockButton)
+        if (engine::PlayerPrefs::GetInt(badge->name, 0) == 1) badge->SetActive(false);
+}
 
 }  // namespace game

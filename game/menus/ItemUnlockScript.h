@@ -45,7 +45,7 @@ class ItemUnlockScript : public engine::Behaviour {
     void LockButtonPressed(int index);
     void UnlockButtonPressed(bool pressed);
     void OkButtonPressed();
-    void DisableButton();  // hides the badge at buttonIndex
+    void DisableButton();  // hides the badges of the items bought
 
     // ---- shared with UnlockingScript ----------------------------------
     // The item's look: a sprite item's colour and collider, a button item's

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -277,12 +278,31 @@ TEST_F(LevelManagerTest, GoingStraightToTheAmbulanceSkipsTheBagAndPaysNothing) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentCoinAmount"), 100);
 }
 
-TEST_F(LevelManagerTest, AnUnknownDecorationHandleNeitherShowsThePanelNorBringsTheGrid) {
-    levelManager& m = Start(7);
-    const Vector3 start = at(m.leftGrid);
-    Seconds(3);
-    EXPECT_FALSE(m.DecorPanel->activeSelf());
-    EXPECT_TRUE(near(at(m.leftGrid), start));
+// A stored value the game never writes (a damaged or edited store) must not
+// leave the clinic with no way on: it is a first visit, and the log says so.
+TEST_F(LevelManagerTest, AnUnknownDecorationHandleIsTakenAsAFirstVisitAndLogged) {
+    for (int handle : {2, 7, -1, 100000}) {
+        SCOPED_TRACE(handle);
+        engine::ResetRunState();
+        rt = std::make_unique<engine::Runtime>();
+        SetUp();
+        engine::Log::ClearLines();
+        engine::PlayerPrefs::SetInt("DecorationHandle", handle);
+        levelManager& m = Start();
+        EXPECT_FALSE(m.DecorPanel->activeSelf());
+        EXPECT_FALSE(SettingHandler::isDrag);
+        Seconds(2.6f);
+        EXPECT_TRUE(near(at(m.leftGrid), {-5.44f, -0.46f, 0}));
+        EXPECT_TRUE(tappable(m.mainGrid[0]));
+        bool logged = false;
+        for (const auto& l : engine::Log::Lines())
+            logged = logged || (l.level == engine::LogLevel::Warning &&
+                                l.text.find("DecorationHandle") != std::string::npos &&
+                                l.text.find(std::to_string(handle)) != std::string::npos);
+        EXPECT_TRUE(logged);
+        // The value is left as it is: only the bag packing writes it.
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("DecorationHandle"), handle);
+    }
 }
 
 // The caller's bubble pictures the patient the child picked and no other;

@@ -4,12 +4,16 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "game/decoration/AttacherObjects.h"
 #include "game/decoration/RoomDecoration.h"
 #include "game/decoration/ThreadRenderer.h"
@@ -28,6 +32,7 @@ class RoomDecorationTest : public frametest::FrameTest {
 protected:
     static constexpr int kRoom = 16;
     static constexpr const char* kLamp3Key = "RoomLamp3Lock";
+    static constexpr const char* kLamp4Key = "RoomLamp4Lock";
 
     void SetUp() override {
         FrameTest::SetUp();
@@ -235,10 +240,73 @@ TEST_F(RoomDecorationTest, TheListToggleMovesItOutAndBackIn) {
     EXPECT_FALSE(Tappable(*r.content[0]));
     r.GridInside();
     Seconds(0.6f);
-    EXPECT_FLOAT_EQ(g.localPosition().x, in.x + 230 - 236);
+    EXPECT_FLOAT_EQ(g.localPosition().x, in.x);  // back where it was, so toggling never walks it away
     EXPECT_FLOAT_EQ(g.localPosition().y, 0);
     EXPECT_TRUE(Tappable(*r.content[1]));
     EXPECT_FALSE(Tappable(*r.content[0]));  // the opened category (0 before any) stays off
+}
+
+// The bar and the list each rest at one of two places, whatever the child
+// taps and however often: T toggles the bar, L the list, C opens the other of
+// two categories, w lets a quarter of a second pass (a tap during a move),
+// W lets every move end. A toggle or a category during a move is ignored.
+TEST_F(RoomDecorationTest, TogglesAndReopeningsAlwaysLeaveTheBarAndTheListAtTheirRestingPlaces) {
+    struct Case {
+        const char* taps;
+        bool barUp, listOut;
+    };
+    const Case cases[] = {
+        {"TWTW", true, true},
+        {"TWTWTWTWTWTW", true, true},
+        {"TWCWTWCWTWCWTWCW", true, true},  // lowered, then raised by reopening: four cycles
+        {"TWCWTWCWTW", false, true},
+        {"CwTWTWTW", true, true},  // the toggle during the column swap is ignored
+        {"CwTWTW", false, true},
+        {"TwTW", false, true},        // the second toggle comes while the bar goes down
+        {"TwTWTW", true, true},
+        {"TWCwTW", true, true},       // the toggle during the reopening rise
+        {"TwCWTW", true, true},       // a category during the toggle's move
+        {"LWLW", true, true},
+        {"LWLWLWLWLWLW", true, true},
+        {"LwLW", true, false},        // the second list toggle during its move
+        {"LwLWLW", true, true},
+        {"LWTWCWTWLW", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taps);
+        engine::ResetRunState();
+        rt = std::make_unique<engine::Runtime>();
+        SetUp();
+        auto& r = Room();
+        engine::Transform& bar = r.gridBar->transform();
+        engine::Transform& list = r.grid->transform();
+        const Vector3 listHome = list.localPosition();
+        OpenCategory(r, 2);
+        const float up = bar.localPosition().y;
+        int next = 4;
+        for (const char* t = c.taps; *t; ++t) {
+            switch (*t) {
+                case 'T': r.SubGridInside(); break;
+                case 'L': r.GridInside(); break;
+                case 'C':
+                    r.ContentPressed(next);
+                    next = next == 4 ? 2 : 4;
+                    break;
+                case 'w': Seconds(0.25f); break;
+                case 'W': Seconds(2.5f); break;
+            }
+        }
+        Seconds(2.5f);
+        EXPECT_FALSE(r.barMoving());
+        EXPECT_EQ(r.barUp(), c.barUp);
+        EXPECT_FLOAT_EQ(bar.localPosition().y, c.barUp ? up : up - RoomDecoration::kBarToggle);
+        EXPECT_EQ(r.listOut(), c.listOut);
+        const Vector3 away{listHome.x + RoomDecoration::kGridOut, RoomDecoration::kGridOutHeight, 0};
+        EXPECT_FLOAT_EQ(list.localPosition().x, c.listOut ? listHome.x : away.x);
+        EXPECT_FLOAT_EQ(list.localPosition().y, c.listOut ? listHome.y : away.y);
+        // The open column is the one the last accepted category tap asked for.
+        EXPECT_TRUE(r.gridBar->transform().GetChild(r.openedCategory()).gameObject().activeSelf());
+    }
 }
 
 TEST_F(RoomDecorationTest, BackCountsTheAdPacingAndOpensTheSelectionByName) {
@@ -249,6 +317,113 @@ TEST_F(RoomDecorationTest, BackCountsTheAdPacingAndOpensTheSelectionByName) {
     Seconds(0.7f);
     EXPECT_EQ(rt->activeSceneIndex(), kRoom);
     Seconds(0.2f);
+    EXPECT_EQ(rt->activeSceneName(), "SelectionScene");
+}
+
+// The unlock pop-ups are the top of the room's screen, whether or not an item
+// unlocked in an earlier visit has the room's own canvas re-layered: nothing
+// of the room (its controls, the gear, the video button, the copy waiting to
+// be dragged) is drawn over them or can be reached through them.
+TEST_F(RoomDecorationTest, TheUnlockPopUpsCoverEveryControlOfTheRoom) {
+    struct Case {
+        bool unlockedBefore;
+        int coins;  // the lamp costs 150: enough brings the unlock pop-up, too few the notice
+    };
+    for (const Case& c : {Case{false, 500}, Case{true, 500}, Case{true, 120}}) {
+        SCOPED_TRACE(std::to_string(c.unlockedBefore) + " " + std::to_string(c.coins));
+        engine::ResetRunState();
+        rt = std::make_unique<engine::Runtime>();
+        SetUp();
+        engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
+        engine::PlayerPrefs::SetInt("CurrentCoinAmount", c.coins);
+        if (c.unlockedBefore) engine::PlayerPrefs::SetInt(kLamp3Key, 1);
+        auto& r = Room();
+        OpenCategory(r, 3);
+        r.RoomContentPressed(0);
+        Frames(1);
+        ASSERT_TRUE(r.copyToDrag());
+        const Vector3 copyAt = r.copyToDrag()->transform().position();
+        Tap(Path("UI/VariantBar/Column3/Variant4/RoomLamp4Lock"));
+        GameObject& popUp = Path(c.coins >= 150 ? "PopUps/UnlockPopUp" : "PopUps/NotEnoughCoinPopUp");
+        ASSERT_TRUE(popUp.activeSelf());
+
+        auto under = [&popUp](GameObject* hit) {
+            for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+                if (&t->gameObject() == &popUp) return true;
+            return false;
+        };
+        GameObject& gear = Path("Settings/SettingsButton");
+        GameObject& video = Path("RewardedVideoScript/VideoButton");
+        for (GameObject* control : {&gear, &video, &Path("UI/CategoryList/Panel/Viewport/List/Cat1"),
+                                    &Path("UI/CategoryList/ListToggle"), &Path("UI/VariantBar/BarToggle"), &Variant(3, 2)}) {
+            SCOPED_TRACE(control->name);
+            if (!control->activeInHierarchy()) continue;
+            const engine::Vector2 at = control->GetComponent<engine::RectTransform>()->ScreenCenter();
+            EXPECT_TRUE(under(engine::UI::RaycastTop(at))) << "a press there reaches the room";
+        }
+        // The copy in the middle of the room stays put under the pop-up.
+        const Vector3 to = copyAt + Vector3{2, -1, 0};
+        DragCopy(r, to, false);
+        EXPECT_EQ(r.copyToDrag()->transform().position(), copyAt) << "the finger drags the copy under the pop-up";
+        EXPECT_FALSE(r.busy());
+        engine::Input::InjectPointerUp(Screen(to));
+        Frames(1);
+        Tap(gear);
+        EXPECT_FALSE(Path("Settings/Setpanel").activeSelf()) << "the gear opened the settings over the pop-up";
+
+        // Drawn over every other canvas of the room but the exit question's.
+        auto* popUps = Path("PopUps").GetComponent<engine::Canvas>().get();
+        const std::pair<int, int> top{popUps->layerRank(), popUps->sortingOrder};
+        for (auto* canvas : engine::Runtime::current().FindObjectsOfType<engine::Canvas>()) {
+            if (canvas == popUps || canvas->gameObject().name == "ExitPopUp") continue;
+            SCOPED_TRACE(canvas->gameObject().name);
+            EXPECT_LT(std::make_pair(canvas->layerRank(), canvas->sortingOrder), top);
+        }
+    }
+}
+
+// A second badge tapped straight after an unlock, before the bought badge has
+// gone: the bought one still goes, and the other keeps its badge (the way to
+// unlock it) whether its pop-up is cancelled or paid.
+TEST_F(RoomDecorationTest, ABadgeTappedJustAfterAnUnlockKeepsItsOwnBadge) {
+    for (bool payForSecond : {false, true}) {
+        SCOPED_TRACE(payForSecond);
+        engine::ResetRunState();
+        rt = std::make_unique<engine::Runtime>();
+        SetUp();
+        engine::PlayerPrefs::SetInt("StarterCoinGiven", 1);
+        engine::PlayerPrefs::SetInt("CurrentCoinAmount", 500);
+        auto& r = Room();
+        OpenCategory(r, 3);
+        GameObject& lamp3 = Path("UI/VariantBar/Column3/Variant3/RoomLamp3Lock");
+        GameObject& lamp4 = Path("UI/VariantBar/Column3/Variant4/RoomLamp4Lock");
+        Tap(lamp3);
+        Tap(Path("PopUps/UnlockPopUp/Board/Unlock"));
+        Tap(lamp4);  // four frames after paying
+        ASSERT_TRUE(Path("PopUps/UnlockPopUp").activeSelf());
+        Tap(Path(payForSecond ? "PopUps/UnlockPopUp/Board/Unlock" : "PopUps/UnlockPopUp/Board/Cancel"));
+        Seconds(2);
+        EXPECT_FALSE(lamp3.activeSelf()) << "the bought lamp's badge";
+        EXPECT_TRUE(Tappable(Variant(3, 3)));
+        EXPECT_EQ(lamp4.activeSelf(), !payForSecond) << "the second lamp's badge";
+        EXPECT_EQ(Tappable(Variant(3, 4)), payForSecond);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(kLamp4Key, 0), payForSecond ? 1 : 0);
+    }
+}
+
+// Back tapped twice (or Back and then a category) while the way out waits:
+// the ad pacing counts one load, and the room does not start anything else.
+TEST_F(RoomDecorationTest, BackTappedTwiceCountsOnceAndTheRoomWaitsToLeave) {
+    auto& r = Room();
+    const int counted = game::GameManager::sceneCounter;
+    Tap(Path("UI/Back"));
+    Tap(Path("UI/Back"));
+    EXPECT_EQ(game::GameManager::sceneCounter, counted + 1);
+    EXPECT_FALSE(Tappable(*r.content[2]));
+    r.ContentPressed(2);
+    Seconds(0.3f);
+    EXPECT_FALSE(r.barMoving()) << "a category opened on the way out";
+    Seconds(0.6f);
     EXPECT_EQ(rt->activeSceneName(), "SelectionScene");
 }
 

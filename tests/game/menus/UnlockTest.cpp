@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/menus/RewardedVideoScript.h"
 #include "game/menus/UnlockingScript.h"
 #include "tests/game/menus/MenusTestSupport.h"
 
@@ -30,7 +31,8 @@ protected:
     engine::GameObject& Path(const char* path) {
         for (auto* root : {"Canvas", "PopUps"})
             if (auto* r = rt->Find(root))
-                if (engine::Transform* t = r->transform().Find(path)) return t->gameObject();
+                for (std::string at : {std::string(path), "Badges/" + std::string(path)})
+                    if (engine::Transform* t = r->transform().Find(at)) return t->gameObject();
         throw std::runtime_error(std::string("no ") + path);
     }
     game::UnlockingScript& Screen() { return *engine::FindObjectOfType<game::UnlockingScript>(); }
@@ -86,6 +88,41 @@ TEST_F(UnlockScreenTest, PayingThePriceEqualToTheBalanceUnlocksForGoodAndLeavesZ
     Frames(2);
     EXPECT_FALSE(Path("LockBandage").activeSelf());
     EXPECT_TRUE(Interactable(Path("BandageCard/Bandage")));
+}
+
+// A bought item's badge stays away through every way the screen gives its
+// buttons back: the end of the deduction, another pop-up closed, the
+// not-enough-coins OK, and the video prompt.
+TEST_F(UnlockScreenTest, ABoughtItemsBadgeStaysAwayWhateverGivesTheButtonsBack) {
+    StoreBalance(50);
+    OpenScreen();
+    TapPath("LockBandage");
+    TapPath("UnlockPopUp/Board/Coins");
+    Seconds(3);
+    EXPECT_FALSE(SettingHandler::isDrag);
+    EXPECT_TRUE(Path("Play").activeInHierarchy());
+    EXPECT_FALSE(Path("LockBandage").activeInHierarchy()) << "after the deduction";
+    EXPECT_TRUE(Path("LockMedicine").activeInHierarchy());
+
+    TapPath("LockMedicine");
+    TapPath("UnlockPopUp/Board/Close");
+    Seconds(1);
+    EXPECT_FALSE(Path("LockBandage").activeInHierarchy()) << "after closing another pop-up";
+    EXPECT_TRUE(Path("LockMedicine").activeInHierarchy());
+
+    TapPath("LockBath");
+    TapPath("UnlockPopUp/Board/Coins");
+    TapPath("NotEnoughCoinPopUp/Board/Ok");
+    Seconds(1);
+    EXPECT_FALSE(Path("LockBandage").activeInHierarchy()) << "after the not-enough-coins OK";
+    EXPECT_TRUE(Path("LockBath").activeInHierarchy());
+
+    auto& video = *engine::FindObjectOfType<game::RewardedVideoScript>();
+    video.SetSceneButtonsShown(false);
+    video.SetSceneButtonsShown(true);
+    EXPECT_FALSE(Path("LockBandage").activeInHierarchy()) << "after the video prompt";
+    EXPECT_TRUE(Path("LockMedicine").activeInHierarchy());
+    EXPECT_TRUE(Path("Play").activeInHierarchy());
 }
 
 TEST_F(UnlockScreenTest, ClosingThePopUpChangesNoCoinsAndNoKey) {
