@@ -94,9 +94,13 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary directory";
         dir = pattern;
         file = (dir / "prefs.sqlite").string();
+        // The locks these tests hold last until they let go: waiting the
+        // game's full timeout for each would only slow them down.
+        PlayerPrefs::SetBusyTimeout(50);
     }
     void TearDown() override {
         PlayerPrefs::Close();
+        PlayerPrefs::SetBusyTimeout(2000);
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
