@@ -334,10 +334,11 @@ void closeFile() {
     unlockDirectory();
 }
 
-void failure(PlayerPrefs::OpenResult result, const std::string& line) {
+// reason: the short why, for a message of the caller's own.
+void failure(PlayerPrefs::OpenResult result, const std::string& line, const std::string& reason) {
     auto& s = store();
     s.lastOpen = result;
-    s.lastError = line;
+    s.lastError = reason;
     Log::Error(line);
 }
 
@@ -356,7 +357,7 @@ bool connect(const std::string& path, Cache& loaded) {
     }
     std::string lockWhy;
     if (!lockDirectory(parent, lockWhy)) {
-        failure(PlayerPrefs::OpenResult::InUse, "prefs: " + inQuotes(path) + " is in use (" + lockWhy + ")");
+        failure(PlayerPrefs::OpenResult::InUse, "prefs: " + inQuotes(path) + " is in use (" + lockWhy + ")", lockWhy);
         return false;
     }
 
@@ -366,35 +367,42 @@ bool connect(const std::string& path, Cache& loaded) {
             break;
         case Outcome::InUse:
             failure(PlayerPrefs::OpenResult::InUse,
-                    "prefs: " + inQuotes(path) + " is in use by another process (" + o.why + ")");
+                    "prefs: " + inQuotes(path) + " is in use by another process (" + o.why + ")",
+                    "in use by another process (" + o.why + ")");
             unlockDirectory();
             return false;
         case Outcome::CannotCreate:
             failure(PlayerPrefs::OpenResult::Memory,
-                    "prefs: cannot create " + inQuotes(path) + " (" + o.why + "); preferences kept in memory only");
+                    "prefs: cannot create " + inQuotes(path) + " (" + o.why + "); preferences kept in memory only",
+                    "it cannot be made (" + o.why + ")");
             return false;
         case Outcome::ReadOnly:
             loaded = std::move(o.values);
             failure(PlayerPrefs::OpenResult::ReadOnly,
                     "prefs: " + inQuotes(path) + " cannot be written (" + o.why + "); playing on with its " +
-                        std::to_string(loaded.size()) + " keys in memory, changes will not be kept");
+                        std::to_string(loaded.size()) + " keys in memory, changes will not be kept",
+                    "it cannot be written (" + o.why + ")");
             return false;
         case Outcome::NotAStore: {
             o.db.reset();  // closed before it is renamed
             std::string aside = asideName(path);
             std::string renameWhy;
             if (!moveAside(path, aside, renameWhy)) {
-                failure(PlayerPrefs::OpenResult::Memory, "prefs: " + inQuotes(path) + " cannot be read as a preference store (" + o.why +
-                           ") and could not be moved aside (" + renameWhy +
-                           "); left in place, preferences kept in memory only");
+                failure(PlayerPrefs::OpenResult::Memory,
+                        "prefs: " + inQuotes(path) + " cannot be read as a preference store (" + o.why +
+                            ") and could not be moved aside (" + renameWhy +
+                            "); left in place, preferences kept in memory only",
+                        "it is not a preference store (" + o.why + ") and could not be moved aside");
                 return false;
             }
             Log::Error("prefs: " + inQuotes(path) + " cannot be read as a preference store (" + o.why +
                        "); moved aside to " + inQuotes(aside) + ", starting with defaults");
             o = openFile(path, s.busyTimeoutMs);
             if (o.outcome != Outcome::Ok) {
-                failure(PlayerPrefs::OpenResult::Memory, "prefs: cannot create a fresh " + inQuotes(path) + " (" + o.why +
-                           "); preferences kept in memory only");
+                failure(PlayerPrefs::OpenResult::Memory,
+                        "prefs: cannot create a fresh " + inQuotes(path) + " (" + o.why +
+                            "); preferences kept in memory only",
+                        "a fresh one cannot be made (" + o.why + ")");
                 return false;
             }
             break;
@@ -473,8 +481,9 @@ void flush(std::string_view what) {
     const int code = sqlite3_extended_errcode(db);
     const std::string message = sqlite3_errmsg(db);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    s.lastError = "prefs: could not save " + std::string(what) + " to " + inQuotes(s.path) + " (" + message + ")";
-    Log::Error(s.lastError + "; kept in memory, will retry");
+    s.lastError = "it could not be written (" + message + ")";
+    Log::Error("prefs: could not save " + std::string(what) + " to " + inQuotes(s.path) + " (" + message +
+               "); kept in memory, will retry");
     if (code == SQLITE_READONLY_DBMOVED && !s.recovering) recoverMovedFile();
 }
 
