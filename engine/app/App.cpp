@@ -72,12 +72,33 @@ std::string contentDirectory(const Options& o, const char* argv0) {
     return TINYVET_SOURCE_CONTENT;
 }
 
+// Prints the store; with --set, only once every change is in the file (exit 1
+// and the reason otherwise: a value shown but not saved would mislead).
 int runPrefs(const Options& o) {
     std::string dir = o.dataDir.empty() ? Options::DefaultDataDir() : o.dataDir;
+    const std::string file = dir + "/prefs.sqlite";
     Log::SetStderrLevel(LogLevel::Warning);
-    PlayerPrefs::Open(dir + "/prefs.sqlite");
-    for (auto& [key, value] : o.prefSets) PlayerPrefs::SetInt(key, value);
-    PlayerPrefs::Save();
+    Log::SetStderr(false);  // the one line below says what matters
+    PlayerPrefs::Open(file);
+    Log::SetStderr(true);
+    if (PlayerPrefs::lastOpen() == PlayerPrefs::OpenResult::InUse) {
+        std::cerr << "tinyvet: " << file << " is in use by a running game; close it first (nothing was "
+                  << (o.prefSets.empty() ? "read" : "saved") << ")\n";
+        PlayerPrefs::Close();
+        return 1;
+    }
+    if (!o.prefSets.empty()) {
+        for (auto& [key, value] : o.prefSets) PlayerPrefs::SetInt(key, value);
+        PlayerPrefs::Save();
+        if (!PlayerPrefs::AllSaved()) {
+            std::string why = PlayerPrefs::lastError();
+            std::cerr << "tinyvet: nothing was saved to " << file << (why.empty() ? "" : ": " + why) << "\n";
+            PlayerPrefs::OpenInMemory();  // drops the changes instead of retrying them at close
+            return 1;
+        }
+    } else if (PlayerPrefs::lastOpen() == PlayerPrefs::OpenResult::Memory && !PlayerPrefs::lastError().empty()) {
+        std::cerr << "tinyvet: " << file << ": " << PlayerPrefs::lastError() << "\n";
+    }
     for (auto& [key, value] : PlayerPrefs::All()) std::cout << key << "=" << value << "\n";
     PlayerPrefs::Close();
     return 0;
@@ -383,15 +404,18 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
         backend = window.get();
     }
 
-    // The data directory.
+    // The data directory. One that cannot be made or written does not stop
+    // the game: the log goes to stderr only and the store plays in memory.
     std::string dataDir = o.dataDir.empty() ? Options::DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (ec || !fs::is_directory(dataDir)) return inputError(dataDir + ": cannot make the data directory");
-    if (!Log::OpenFile(dataDir + "/tinyvet.log")) return inputError(dataDir + "/tinyvet.log: cannot write the log");
+    const bool haveDir = !ec && fs::is_directory(dataDir);
+    const bool logging = haveDir && Log::OpenFile(dataDir + "/tinyvet.log");
 
     Log::SetStderr(true);
-    Log::SetStderrLevel(LogLevel::Warning);
+    Log::SetStderrLevel(logging ? LogLevel::Warning : LogLevel::Info);
+    if (!haveDir) Log::Warning(dataDir + ": cannot make the data directory; nothing will be kept, logging to stderr only");
+    else if (!logging) Log::Warning("tinyvet.log cannot be written in " + dataDir + "; logging to stderr only");
     ResetRunState();
     Random::InitState(o.seed ? *o.seed : static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
     Screen::width = backend->width();
@@ -406,6 +430,13 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
         ads->SetOffline(o.offline);
     }
     PlayerPrefs::Open(dataDir + "/prefs.sqlite");
+    if (PlayerPrefs::lastOpen() == PlayerPrefs::OpenResult::InUse) {
+        // Two copies on one store would overwrite each other's coins.
+        std::cerr << "tinyvet: " << dataDir << " is in use by another copy of the game; close it first\n";
+        PlayerPrefs::Close();
+        Log::CloseFile();
+        return 2;
+    }
     if (auto* analytics = Services::offlineAnalytics()) analytics->Open(dataDir);
     if (o.headless) AudioSystem::UseNull();
     else if (!AudioSystem::UseSdl()) Log::Warning("no sound device: playing silently");

@@ -15,10 +15,7 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string shown(const Json& v) {
-    std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return s.size() > 48 ? s.substr(0, 45) + "..." : s;
-}
+std::string shown(const Json& v) { return SceneFile::Brief(v); }
 
 }  // namespace
 

@@ -25,11 +25,7 @@ bool isObjectKey(std::string_view k) {
     return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) != std::end(kObjectKeys);
 }
 
-std::string shown(const Json& v) {
-    std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (s.size() > 48) s = s.substr(0, 45) + "...";
-    return s;
-}
+std::string shown(const Json& v) { return SceneFile::Brief(v); }
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 

@@ -64,13 +64,79 @@ std::string rangeMessage(const std::string& what) {
     return "JSON number too large: " + oneLine(number);
 }
 
+// Where text first nests arrays and objects deeper than limit: its line, or
+// 0 when it never does. Strings and comments are skipped as the parser
+// skips them; whatever is malformed is left for the parser to report.
+int lineTooDeep(const std::string& text, int limit) {
+    int depth = 0, line = 1;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i) {
+                if (text[i] == '\\') ++i;
+                else if (text[i] == '\n') ++line;
+            }
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            while (i < n && text[i] != '\n') ++i;
+            --i;  // the newline is counted by the loop
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            for (i += 2; i + 1 < n && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+                if (text[i] == '\n') ++line;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return line;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return 0;
+}
+
+void brief(const Json& v, int depth, std::string& out, std::size_t budget) {
+    if (out.size() > budget) return;
+    if (v.is_array() || v.is_object()) {
+        const bool array = v.is_array();
+        if (depth >= 3 && !v.empty()) {
+            out += array ? "[...]" : "{...}";
+            return;
+        }
+        out += array ? '[' : '{';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() <= budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (!array) out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ':';
+            brief(*it, depth + 1, out, budget);
+        }
+        out += array ? ']' : '}';
+        return;
+    }
+    out += v.dump(-1, ' ', false, Json::error_handler_t::replace);  // a scalar: no nesting
+}
+
 }  // namespace
+
+std::string SceneFile::Brief(const Json& value, std::size_t maxChars) {
+    std::string s;
+    brief(value, 0, s, maxChars);
+    s = oneLine(std::move(s));
+    if (s.size() > maxChars) s = s.substr(0, maxChars > 3 ? maxChars - 3 : 0) + "...";
+    return s;
+}
 
 SceneFile::SceneFile(std::string path, std::unique_ptr<Json> root) : path_(std::move(path)), root_(std::move(root)) {}
 SceneFile::~SceneFile() = default;
 
 std::shared_ptr<const SceneFile> SceneFile::Parse(const std::string& path, const std::string& text, std::string& error) {
     ++parses();
+    if (int line = lineTooDeep(text, kMaxNesting)) {
+        error = path + ":" + std::to_string(line) + ": arrays and objects nested more than " +
+                std::to_string(kMaxNesting) + " deep";
+        return nullptr;
+    }
     std::vector<std::set<std::string, std::less<>>> keys;
     std::string duplicate;
     Json::parser_callback_t onEvent = [&](int, Json::parse_event_t event, Json& parsed) {

@@ -4,7 +4,9 @@
 // disk, so an edited file is parsed again and an unchanged one never is.
 //
 // Parsing accepts // and /* */ comments and rejects a key given twice in one
-// object (the second would silently win otherwise).
+// object (the second would silently win otherwise) and arrays and objects
+// nested deeper than kMaxNesting: whatever walks a parsed file (checks, error
+// messages) may then recurse without running out of stack.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,14 @@ using Json = nlohmann::ordered_json;
 
 class SceneFile {
 public:
+    // Far beyond any hand-written file (a scene's deepest object tree is a
+    // few dozen levels), far below what the stack holds.
+    static constexpr int kMaxNesting = 512;
+
+    // A value as an error line quotes it: one line, at most maxChars long,
+    // nested values beyond a few levels shown as [...] or {...}.
+    static std::string Brief(const Json& value, std::size_t maxChars = 48);
+
     // The parsed file; nullptr, with error set to one line naming the file,
     // when it cannot be read or is not valid JSON.
     static std::shared_ptr<const SceneFile> Open(const std::string& path, std::string& error);

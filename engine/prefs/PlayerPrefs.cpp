@@ -1,6 +1,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
@@ -46,6 +49,11 @@ struct Store {
     std::set<std::string, std::less<>> pendingKeys;
     bool pendingWipe = false;
     bool recovering = false;
+    int batchDepth = 0;     // > 0: changes wait for the outermost Batch to end
+    int busyTimeoutMs = 2000;
+    int lockFd = -1;        // the directory, flock'ed while the store is open
+    PlayerPrefs::OpenResult lastOpen = PlayerPrefs::OpenResult::Memory;
+    std::string lastError;
 };
 
 Store& store() {
@@ -80,6 +88,7 @@ enum class Outcome {
     NotAStore,     // there is something at the path, and it is not a store we can use
     InUse,         // a store, locked by another process
     CannotCreate,  // nothing at the path, and no file can be made there
+    ReadOnly,      // a store we can read but not write: values loaded, no connection kept
 };
 
 struct Opened {
@@ -106,7 +115,7 @@ Opened failedOn(sqlite3* db, int rc, bool existed) {
 
 // Checks that the database is empty (then makes the table) or holds a prefs
 // table of our shape. Other tables beside it are left alone.
-Opened checkSchema(sqlite3* db, bool existed) {
+Opened checkSchema(sqlite3* db, bool existed, bool readOnly) {
     StmtPtr objects = prepare(db, "SELECT type, name FROM sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_'");
     if (!objects) return failedOn(db, sqlite3_errcode(db), existed);
     bool hasTable = false;
@@ -122,6 +131,11 @@ Opened checkSchema(sqlite3* db, bool existed) {
 
     if (!hasTable) {
         if (others > 0) return failed(Outcome::NotAStore, "an SQLite database without a prefs table");
+        if (readOnly) {
+            Opened empty;
+            empty.why = "no table";
+            return empty;
+        }
         const char* create = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
         if ((rc = sqlite3_exec(db, create, nullptr, nullptr, nullptr)) != SQLITE_OK) return failedOn(db, rc, existed);
         return {};
@@ -192,18 +206,30 @@ Opened loadValues(sqlite3* db, bool existed) {
     return o;
 }
 
+// Why a file that opened cannot take writes: the file itself is read-only,
+// or its directory is (no journal can be made beside it). "" when writable.
+std::string whyReadOnly(sqlite3* db, const std::string& path) {
+    if (sqlite3_db_readonly(db, "main") == 1) return "the file is read-only";
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    if (access(parent.c_str(), W_OK) != 0) return "its folder is read-only";
+    return "";
+}
+
 // Opens path as a store and reads it whole, without touching the shared state.
-Opened openFile(const std::string& path) {
+Opened openFile(const std::string& path, int busyTimeoutMs) {
     const bool existed = entryExists(path);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK) return failedOn(db.get(), rc, existed);
     sqlite3_extended_result_codes(db.get(), 1);
-    // A store we can read but not write would lose every change.
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
-        return failed(existed ? Outcome::NotAStore : Outcome::CannotCreate, "the file cannot be written");
-    if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    // A valid store we can read but not write is read, and kept in memory.
+    const std::string readOnly = existed ? whyReadOnly(db.get(), path) : "";
+    if (!existed && sqlite3_db_readonly(db.get(), "main") == 1)
+        return failed(Outcome::CannotCreate, "the file cannot be written");
+    if (readOnly.empty() && (rc = sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return failedOn(db.get(), rc, existed);
 
     // The quick check reads every page, so a truncated or damaged file is
@@ -217,10 +243,15 @@ Opened openFile(const std::string& path) {
         if (verdict != "ok") return failed(Outcome::NotAStore, "damaged: " + verdict);
     }
 
-    Opened schema = checkSchema(db.get(), existed);
+    Opened schema = checkSchema(db.get(), existed, !readOnly.empty());
     if (schema.outcome != Outcome::Ok) return schema;
-    Opened o = loadValues(db.get(), existed);
+    Opened o = schema.why == "no table" ? Opened{} : loadValues(db.get(), existed);
     if (o.outcome != Outcome::Ok) return o;
+    if (!readOnly.empty()) {
+        o.outcome = Outcome::ReadOnly;
+        o.why = readOnly;
+        return o;
+    }
     o.db = std::move(db);
     return o;
 }
@@ -270,6 +301,29 @@ bool adopt(Opened& o, const std::string& path) {
     return true;
 }
 
+void unlockDirectory() {
+    auto& s = store();
+    if (s.lockFd >= 0) ::close(s.lockFd);  // closing drops the flock
+    s.lockFd = -1;
+}
+
+// Takes the store's directory for this process. False only when another
+// process holds it; a directory that cannot be opened is not locked at all.
+bool lockDirectory(const fs::path& dir, std::string& why) {
+    auto& s = store();
+    unlockDirectory();
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        why = errno == EWOULDBLOCK ? "another copy of the game is using it" : std::strerror(errno);
+        bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !busy;
+    }
+    s.lockFd = fd;
+    return true;
+}
+
 void closeFile() {
     auto& s = store();
     s.upsert.reset();
@@ -277,53 +331,88 @@ void closeFile() {
     s.wipe.reset();
     s.db.reset();
     s.path.clear();
+    unlockDirectory();
+}
+
+// reason: the short why, for a message of the caller's own.
+void failure(PlayerPrefs::OpenResult result, const std::string& line, const std::string& reason) {
+    auto& s = store();
+    s.lastOpen = result;
+    s.lastError = reason;
+    Log::Error(line);
 }
 
 // Connects the store to the file at path, moving a bad file aside. On
-// success *loaded holds the file's values; on failure the store has no file.
+// success *loaded holds the file's values; on failure the store has no file
+// (and *loaded holds a read-only file's values).
 bool connect(const std::string& path, Cache& loaded) {
     closeFile();
     loaded.clear();
+    auto& s = store();
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
         fs::create_directories(parent, ec);
         if (ec) Log::Error("prefs: cannot create the directory " + inQuotes(parent.string()) + ": " + ec.message());
     }
+    std::string lockWhy;
+    if (!lockDirectory(parent, lockWhy)) {
+        failure(PlayerPrefs::OpenResult::InUse, "prefs: " + inQuotes(path) + " is in use (" + lockWhy + ")", lockWhy);
+        return false;
+    }
 
-    Opened o = openFile(path);
+    Opened o = openFile(path, s.busyTimeoutMs);
     switch (o.outcome) {
         case Outcome::Ok:
             break;
         case Outcome::InUse:
-            Log::Error("prefs: " + inQuotes(path) + " is in use by another process (" + o.why +
-                       "); preferences kept in memory only");
+            failure(PlayerPrefs::OpenResult::InUse,
+                    "prefs: " + inQuotes(path) + " is in use by another process (" + o.why + ")",
+                    "in use by another process (" + o.why + ")");
+            unlockDirectory();
             return false;
         case Outcome::CannotCreate:
-            Log::Error("prefs: cannot create " + inQuotes(path) + " (" + o.why + "); preferences kept in memory only");
+            failure(PlayerPrefs::OpenResult::Memory,
+                    "prefs: cannot create " + inQuotes(path) + " (" + o.why + "); preferences kept in memory only",
+                    "it cannot be made (" + o.why + ")");
+            return false;
+        case Outcome::ReadOnly:
+            loaded = std::move(o.values);
+            failure(PlayerPrefs::OpenResult::ReadOnly,
+                    "prefs: " + inQuotes(path) + " cannot be written (" + o.why + "); playing on with its " +
+                        std::to_string(loaded.size()) + " keys in memory, changes will not be kept",
+                    "it cannot be written (" + o.why + ")");
             return false;
         case Outcome::NotAStore: {
             o.db.reset();  // closed before it is renamed
             std::string aside = asideName(path);
             std::string renameWhy;
             if (!moveAside(path, aside, renameWhy)) {
-                Log::Error("prefs: " + inQuotes(path) + " cannot be read as a preference store (" + o.why +
-                           ") and could not be moved aside (" + renameWhy +
-                           "); left in place, preferences kept in memory only");
+                failure(PlayerPrefs::OpenResult::Memory,
+                        "prefs: " + inQuotes(path) + " cannot be read as a preference store (" + o.why +
+                            ") and could not be moved aside (" + renameWhy +
+                            "); left in place, preferences kept in memory only",
+                        "it is not a preference store (" + o.why + ") and could not be moved aside");
                 return false;
             }
             Log::Error("prefs: " + inQuotes(path) + " cannot be read as a preference store (" + o.why +
                        "); moved aside to " + inQuotes(aside) + ", starting with defaults");
-            o = openFile(path);
+            o = openFile(path, s.busyTimeoutMs);
             if (o.outcome != Outcome::Ok) {
-                Log::Error("prefs: cannot create a fresh " + inQuotes(path) + " (" + o.why +
-                           "); preferences kept in memory only");
+                failure(PlayerPrefs::OpenResult::Memory,
+                        "prefs: cannot create a fresh " + inQuotes(path) + " (" + o.why +
+                            "); preferences kept in memory only",
+                        "a fresh one cannot be made (" + o.why + ")");
                 return false;
             }
             break;
         }
     }
-    if (!adopt(o, path)) return false;
+    if (!adopt(o, path)) {
+        s.lastOpen = PlayerPrefs::OpenResult::Memory;
+        return false;
+    }
+    s.lastOpen = PlayerPrefs::OpenResult::File;
     loaded = std::move(o.values);
     return true;
 }
@@ -367,29 +456,34 @@ void recoverMovedFile() {
     s.recovering = false;
 }
 
-// Brings the file up to the cache. Stops at the first failure, which is
-// logged and left pending; what was already written is not written again.
+// Brings the file up to the cache in one transaction: everything pending is
+// written, or (on a failure, logged) nothing and it all stays pending.
+// Inside a Batch it waits for the outermost Batch to end.
 void flush(std::string_view what) {
     auto& s = store();
+    if (s.batchDepth > 0) return;
     if (!s.db) {
         s.pendingKeys.clear();
         s.pendingWipe = false;
         return;
     }
-    bool ok = true;
-    if (s.pendingWipe) {
-        ok = run(s.wipe.get());
-        if (ok) s.pendingWipe = false;
+    if (!s.pendingWipe && s.pendingKeys.empty()) return;
+    sqlite3* db = s.db.get();
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && s.pendingWipe) ok = run(s.wipe.get());
+    for (auto it = s.pendingKeys.begin(); ok && it != s.pendingKeys.end(); ++it) ok = writeKey(*it);
+    if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) {
+        s.pendingWipe = false;
+        s.pendingKeys.clear();
+        return;
     }
-    while (ok && !s.pendingKeys.empty()) {
-        auto it = s.pendingKeys.begin();
-        ok = writeKey(*it);
-        if (ok) s.pendingKeys.erase(it);
-    }
-    if (ok) return;
-    int code = sqlite3_extended_errcode(s.db.get());
-    Log::Error("prefs: could not save " + std::string(what) + " to " + inQuotes(s.path) + " (" +
-               sqlite3_errmsg(s.db.get()) + "); kept in memory, will retry");
+    const int code = sqlite3_extended_errcode(db);
+    const std::string message = sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    s.lastError = "it could not be written (" + message + ")";
+    Log::Error("prefs: could not save " + std::string(what) + " to " + inQuotes(s.path) + " (" + message +
+               "); kept in memory, will retry");
     if (code == SQLITE_READONLY_DBMOVED && !s.recovering) recoverMovedFile();
 }
 
@@ -404,6 +498,13 @@ void resetInMemoryStore() {
 }  // namespace
 
 TV_RUN_STATE(resetInMemoryStore)
+
+PlayerPrefs::Batch::Batch() { ++store().batchDepth; }
+
+PlayerPrefs::Batch::~Batch() {
+    auto& s = store();
+    if (--s.batchDepth == 0) flush("a group of changes");
+}
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     auto& c = store().cache;
@@ -447,6 +548,7 @@ bool PlayerPrefs::Open(const std::string& path) {
     Close();
     auto& s = store();
     s.requested = path;
+    s.lastError.clear();
     Cache loaded;
     bool ok = connect(path, loaded);
     s.cache = std::move(loaded);
@@ -478,5 +580,20 @@ std::vector<std::pair<std::string, int>> PlayerPrefs::All() {
 }
 
 std::string PlayerPrefs::path() { return store().path; }
+
+PlayerPrefs::OpenResult PlayerPrefs::lastOpen() { return store().lastOpen; }
+
+bool PlayerPrefs::AllSaved() {
+    auto& s = store();
+    return s.db && !s.pendingWipe && s.pendingKeys.empty();
+}
+
+std::string PlayerPrefs::lastError() { return store().lastError; }
+
+void PlayerPrefs::SetBusyTimeout(int ms) {
+    auto& s = store();
+    s.busyTimeoutMs = ms;
+    if (s.db) sqlite3_busy_timeout(s.db.get(), ms);
+}
 
 }  // namespace engine

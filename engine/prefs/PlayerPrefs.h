@@ -8,6 +8,20 @@
 // opened or read as a preference store is renamed aside, never deleted, and
 // the game starts with defaults.
 //
+// Changes made while a Batch lives are written together, in one transaction
+// of the file, when the outermost Batch ends: after a kill the file holds all
+// of them or none. A wallet operation is one Batch (the balance with what it
+// buys or claims).
+//
+// One process at a time uses a store: Open takes an exclusive lock on the
+// store's directory and fails (InUse) when another process holds it. SQLite's
+// own short locks (a reader such as `tinyvet prefs` printing) are waited for,
+// up to a busy timeout.
+//
+// A valid store that cannot be written (a read-only file or directory) is
+// read, never moved aside: the game plays on with its values in memory, and
+// one error says so.
+//
 // Before Open (and after Close) the store lives in memory only; that store
 // is run state and ResetRunState() empties it. A store opened on a file is
 // left alone by ResetRunState().
@@ -34,11 +48,36 @@ public:
     // committed when it succeeds.
     static void Save();
 
+    // Groups every change made while it lives into one transaction. Batches
+    // nest; the outermost one writes. Main thread only, like the store.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // ---- engine side --------------------------------------------------------
+    enum class OpenResult {
+        File,      // backed by the file
+        ReadOnly,  // the file's values, in memory: the file cannot be written
+        InUse,     // another process uses the store; nothing was read
+        Memory,    // no usable file (cannot be made, or moved aside and not re-made)
+    };
     // Opens (creating it and its parent directories when missing) the store at
     // path, replacing whatever store was open. True when the store is backed
     // by a file at path; false when it fell back to memory (logged).
     static bool Open(const std::string& path);
+    // What the last Open came to.
+    static OpenResult lastOpen();
+    // True when every change made so far is in the file (false in memory, or
+    // while a failed write is pending).
+    static bool AllSaved();
+    // The last thing that went wrong with the file, for a message; "" if nothing.
+    static std::string lastError();
+    // How long a write waits for another connection's short lock (ms).
+    static void SetBusyTimeout(int ms);
     // An empty store in memory, replacing whatever store was open.
     static void OpenInMemory();
     // Writes what is pending, closes the file, and leaves an empty store in memory.

@@ -84,6 +84,9 @@ int DailyRewardCalendar::CurrentDay() const {
 
 bool DailyRewardCalendar::Claim() {
     if (!CanClaim()) return false;
+    // The claim and whatever the subscribers store for it (the prize's coins)
+    // are one batch of the store: a quit at any point keeps both or neither.
+    PlayerPrefs::Batch batch;
     int day = lastClaimedDay() % kDays + 1;
     PlayerPrefs::SetInt(kDayKey, day);
     PlayerPrefs::SetInt(kLastClaimDayKey, static_cast<int>(today()));

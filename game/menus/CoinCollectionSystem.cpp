@@ -51,11 +51,8 @@ void CoinCollectionSystem::Awake() { instance = this; }
 void CoinCollectionSystem::Start() {
     rewardScript = engine::FindObjectOfType<RewardedVideoScript>(true);
 
-    if (engine::PlayerPrefs::GetInt(kStarterKey, 0) == 0) {
-        engine::PlayerPrefs::SetInt(kStarterKey, 1);
-        engine::PlayerPrefs::SetInt(kBalanceKey, coinGivenToUseAtStart);
-    }
-    currentCoin = engine::PlayerPrefs::GetInt(kBalanceKey, 0);
+    Wallet::GrantStarterOnce(coinGivenToUseAtStart);
+    currentCoin = Wallet::Balance();
     showBalance();
 
     previousPosition = amountAddOrSubractText->transform().localPosition();
@@ -65,44 +62,50 @@ void CoinCollectionSystem::Start() {
 
 void CoinCollectionSystem::showBalance() { coinTextObject->GetComponent<engine::Text>()->text = std::to_string(currentCoin); }
 
-bool CoinCollectionSystem::CheckAmount(int amount) const { return currentCoin >= amount; }
+bool CoinCollectionSystem::CheckAmount(int amount) const { return Wallet::Balance() >= amount; }
 
-void CoinCollectionSystem::AddCoins(int amount) { currentCoin += amount; }
+void CoinCollectionSystem::AddCoins(int amount) { currentCoin = Wallet::Clamped(currentCoin, amount); }
 
-void CoinCollectionSystem::SubtractCoins(int amount) { currentCoin -= amount; }
+void CoinCollectionSystem::SubtractCoins(int amount) { currentCoin = Wallet::Clamped(currentCoin, -static_cast<long long>(amount)); }
 
 void CoinCollectionSystem::ShowOnDisplay(int amount, bool isAdded) {
-    isAdding = isAdded;
-    if (!isAdded) {
-        JustAddOrSubractCoin(amount, false, false);
+    ShowChange(isAdded ? Wallet::Award(amount) : Wallet::Deduct(amount));
+}
+
+void CoinCollectionSystem::ShowChange(const CoinChange& change) {
+    isAdding = change.added;
+    const int amount = change.amount;
+    ++showing_;
+    if (!change.added) {
+        riseLabel(amount, false, false);
         return;
     }
     const float speed = GameManager::gameSpeed;
     if (!rewardedCoinParent) {
-        flyCoin(0, amount);
+        flyCoin(0, amount, true);
         return;
     }
     rewardedCoinParent->SetActive(true);
     engine::Transform& group = rewardedCoinParent->transform();
     engine::DOScale(group, 0.7f, speed).OnComplete([this, amount, speed] {
-        engine::DOScale(rewardedCoinParent->transform(), 0.6f, speed).OnComplete([this, amount] { flyCoin(0, amount); });
+        engine::DOScale(rewardedCoinParent->transform(), 0.6f, speed).OnComplete([this, amount] { flyCoin(0, amount, true); });
     });
 }
 
-void CoinCollectionSystem::flyCoin(int index, int amount) {
+void CoinCollectionSystem::flyCoin(int index, int amount, bool added) {
     // A scene with fewer than eight reward coins flies the ones it has.
     const int flying = std::min(kFlyingCoins, static_cast<int>(rewardCoins.size()));
     if (index >= flying) {
         resetRewardCoins();
-        JustAddOrSubractCoin(amount, isAdding, false);
+        riseLabel(amount, added, false);
         return;
     }
     engine::Transform& coin = rewardCoins[index]->transform();
     engine::DOScale(coin, 0.0f, coinAnimationSpeed);
     engine::DOLocalMove(coin, LocalTargetOver(*rewardCoins[index], *coinTextObject), coinAnimationSpeed)
-        .OnComplete([this, index, amount] {
+        .OnComplete([this, index, amount, added] {
             play("Coin Sound");
-            flyCoin(index + 1, amount);
+            flyCoin(index + 1, amount, added);
         });
 }
 
@@ -142,6 +145,18 @@ void CoinCollectionSystem::resetRewardCoins() {
 }
 
 void CoinCollectionSystem::JustAddOrSubractCoin(int amount, bool choice, bool singleCoin) {
+    if (choice) Wallet::Award(amount);
+    else Wallet::Deduct(amount);
+    ++showing_;
+    riseLabel(amount, choice, singleCoin);
+}
+
+void CoinCollectionSystem::ShowCollected(int amount) {
+    ++showing_;
+    riseLabel(amount, true, true);
+}
+
+void CoinCollectionSystem::riseLabel(int amount, bool choice, bool singleCoin) {
     play("Coin Rewarded Sound");
     const float speed = GameManager::gameSpeed;
     engine::Transform& label = amountAddOrSubractText->transform();
@@ -153,8 +168,11 @@ void CoinCollectionSystem::JustAddOrSubractCoin(int amount, bool choice, bool si
     // Each rise carries its own amount, so two coins collected close together
     // both count even though they share the label.
     engine::DOLocalMoveY(label, previousPosition.y + kLabelRise, speed).OnComplete([this, amount, choice, singleCoin] {
-        currentCoin += choice ? amount : -amount;
-        engine::PlayerPrefs::SetInt(kBalanceKey, currentCoin);
+        currentCoin = Wallet::Clamped(currentCoin, choice ? amount : -static_cast<long long>(amount));
+        if (--showing_ <= 0) {
+            showing_ = 0;
+            currentCoin = Wallet::Balance();  // nothing else to show: the counter says what is stored
+        }
         showBalance();
         Invoke(singleCoin ? "NewFadeOutText" : "FadeOutText", 0.25f);
     });

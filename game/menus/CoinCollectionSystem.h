@@ -2,15 +2,17 @@
 // The child's coin wallet: the balance, its counter, and the animations that
 // show coins arriving or leaving. One per scene that shows the counter.
 //
-// Invariant: the balance in memory and under "CurrentCoinAmount" changes
-// only when a label animation reaches its top; an award still flying when
-// the scene changes is lost.
+// Invariant: a balance change is stored (through Wallet) the moment it is
+// made; the animations only show it. currentCoin is the balance the counter
+// shows: it catches up with each label's rise, and equals the stored balance
+// once no change is being shown.
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/List.h"
 #include "engine/core/Math.h"
+#include "game/menus/Wallet.h"
 
 namespace game {
 
@@ -19,8 +21,8 @@ class RewardedVideoScript;
 class CoinCollectionSystem : public engine::Behaviour {
     TV_CLASS(CoinCollectionSystem, engine::Behaviour)
 
-    static constexpr const char* kBalanceKey = "CurrentCoinAmount";
-    static constexpr const char* kStarterKey = "StarterCoinGiven";
+    static constexpr const char* kBalanceKey = Wallet::kBalanceKey;
+    static constexpr const char* kStarterKey = Wallet::kStarterKey;
     // The award animation flies this many coins into the counter.
     static constexpr int kFlyingCoins = 8;
     // How far the "+ n" / "- n" label rises (local units).
@@ -46,10 +48,17 @@ class CoinCollectionSystem : public engine::Behaviour {
     void Awake() override;
     void Start() override;
 
-    // Award (isAdded: flying coins, then the label) or deduction (label only).
+    // Award (isAdded: flying coins, then the label) or deduction (label
+    // only): stored at once, then shown.
     void ShowOnDisplay(int amount, bool isAdded);
-    // The label "+ amount" / "- amount" rises; at its top the balance changes and is stored.
+    // Shows a change already stored (a purchase, a claim): the same animation.
+    void ShowChange(const CoinChange& change);
+    // Stores the change at once; the label "+ amount" / "- amount" rises and
+    // at its top the counter shows it.
     void JustAddOrSubractCoin(int amount, bool choice, bool singleCoin);
+    // The label of a tappable coin's award, already stored when it was tapped.
+    void ShowCollected(int amount);
+    // Against the stored balance.
     bool CheckAmount(int amount) const;
     // In memory only; nothing calls them.
     void AddCoins(int amount);
@@ -67,9 +76,12 @@ class CoinCollectionSystem : public engine::Behaviour {
 
 private:
     void showBalance();
-    void flyCoin(int index, int amount);
+    void flyCoin(int index, int amount, bool added);
+    void riseLabel(int amount, bool choice, bool singleCoin);
     void resetRewardCoins();
     void fadeLabelOut(bool restoreScene);
+
+    int showing_ = 0;  // changes whose label has not risen yet
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/frame/GameManager.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
+#include "game/menus/Wallet.h"
 
 namespace game {
 
@@ -17,6 +18,8 @@ void CoinGetScript::Reflect(engine::TypeBuilder<CoinGetScript>& t) {
 void CoinGetScript::OnMouseDown() {
     if (SettingHandler::isDrag || collecting_) return;
     collecting_ = true;
+    // Tapped is earned: the coin is in the wallet before it flies there.
+    Wallet::Award(coinAmount);
     for (auto& sprite : gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true))
         sprite->sortingLayerName = kFlightLayer;
 
@@ -26,7 +29,7 @@ void CoinGetScript::OnMouseDown() {
     engine::DOScale(t, 0.0f, speed);
     engine::DOLocalMove(t, CoinCollectionSystem::LocalTargetOver(gameObject(), *coinObject), speed).OnComplete([this] {
         transform().SetLocalPosition(restingPosition_);
-        if (CoinCollectionSystem::instance) CoinCollectionSystem::instance->JustAddOrSubractCoin(coinAmount, true, true);
+        if (CoinCollectionSystem::instance) CoinCollectionSystem::instance->ShowCollected(coinAmount);
         gameObject().SetActive(false);
         collecting_ = false;
     });

@@ -13,6 +13,7 @@
 #include "game/frame/SettingHandler.h"
 #include "game/menus/CoinCollectionSystem.h"
 #include "game/menus/RewardedVideoScript.h"
+#include "game/menus/Wallet.h"
 
 namespace game {
 
@@ -123,14 +124,21 @@ void ItemUnlockScript::UnlockButtonPressed(bool pressed) {
     engine::Time::timeScale = 1;
     unlockPopUp->SetActive(false);
     engine::GameObject& badge = *lockButton[buttonIndex];
+    // Paid and unlocked in one store batch, now: the deduction's animation
+    // only shows it. The balance was checked when the pop-up opened; short
+    // now, nothing is spent and the not-enough notice comes instead.
+    const std::optional<CoinChange> paid = Wallet::Buy(amountRequiredToUnlock[buttonIndex], badge.name);
+    if (!paid) {
+        notEnoughCoinPopUp->SetActive(true);
+        return;
+    }
     DisableBadge(badge);
     play("Unlock Sound");
     if (unlockPS) unlockPS->Play();
     // The deduction's end gives the video prompt's buttons back.
-    if (CoinCollectionSystem::instance) CoinCollectionSystem::instance->ShowOnDisplay(amountRequiredToUnlock[buttonIndex], false);
+    if (CoinCollectionSystem::instance) CoinCollectionSystem::instance->ShowChange(*paid);
     Invoke("DisableButton", kBadgeHideDelay);
     SetItemLook(*toUnlockItem[buttonIndex], &kUnlockedWhite, true);
-    engine::PlayerPrefs::SetInt(badge.name, 1);
 }
 
 void ItemUnlockScript::OkButtonPressed() {

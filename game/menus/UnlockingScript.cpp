@@ -17,6 +17,7 @@
 #include "game/menus/CoinCollectionSystem.h"
 #include "game/menus/EnableDisableItems.h"
 #include "game/menus/ItemUnlockScript.h"
+#include "game/menus/Wallet.h"
 
 namespace game {
 
@@ -112,9 +113,12 @@ void UnlockingScript::UnlockButtonPressed() {
                            label + "\"");
         return;
     }
-    const bool enough = CoinCollectionSystem::instance && CoinCollectionSystem::instance->CheckAmount(*price);
+    // Paid and unlocked in one store batch, now: the deduction's animation
+    // only shows it.
+    const std::optional<CoinChange> paid =
+        CoinCollectionSystem::instance ? Wallet::Buy(*price, badge.name) : std::nullopt;
     unlockPopUp->SetActive(false);
-    if (!enough) {
+    if (!paid) {
         notEnoughCoinPopUp->SetActive(true);
         return;
     }
@@ -125,10 +129,9 @@ void UnlockingScript::UnlockButtonPressed() {
     click();
     playAt(unlockPS, badge);
     // The deduction's end clears the input lock.
-    CoinCollectionSystem::instance->ShowOnDisplay(*price, false);
+    CoinCollectionSystem::instance->ShowChange(*paid);
     Invoke("DisableButton", kBadgeHideDelay);
     ItemUnlockScript::SetItemLook(*toUnlockItem[buttonIndex], &ItemUnlockScript::kUnlockedWhite, true);
-    engine::PlayerPrefs::SetInt(badge.name, 1);
 }
 
 void UnlockingScript::OkButtonPressed() {

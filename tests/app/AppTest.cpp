@@ -1,7 +1,11 @@
 // The tinyvet binary as a parent or a script would use it: exit codes, the
 // one-line messages for bad input, and that bad input writes nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -10,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include "tests/support/AsNonRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +64,23 @@ protected:
         return r;
     }
     std::string common() { return "demo --headless --data-dir " + quote(data.string()) + " --content " + quote(content.string()); }
+    // tinyvet as an unprivileged user, from a folder of its own (root/as-user).
+    Outcome tinyvetAs(const testsupport::NonRootUser& user, const std::string& args) {
+        const fs::path home = root / "as-user";
+        fs::create_directories(home);
+        testsupport::LetThrough(root);
+        testsupport::GiveTo(home, user);
+        const std::string cmd = "cd " + quote(home.string()) + " && SDL_AUDIODRIVER=dummy " + quote(TINYVET_BINARY) + " " +
+                                args + " >out.txt 2>err.txt </dev/null";
+        Outcome r;
+        r.status = testsupport::RunAs(user, [&] {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        });
+        r.out = slurp(home / "out.txt");
+        r.err = slurp(home / "err.txt");
+        return r;
+    }
     void write(const fs::path& p, const std::string& text) {
         fs::create_directories(p.parent_path());
         std::ofstream(p) << text;
@@ -191,4 +215,77 @@ TEST_F(AppTest, WithoutADisplayTheWindowedGameSaysSo) {
     EXPECT_EQ(WEXITSTATUS(raw), 2);
     EXPECT_NE(slurp(root / "e.txt").find("--headless"), std::string::npos) << slurp(root / "e.txt");
     EXPECT_FALSE(fs::exists(data));
+}
+
+// Two copies of the game on one data directory would overwrite each other's
+// coins: the second is refused with a message, and so is a change from
+// `tinyvet prefs` while the game runs. Once the first is gone, all is well.
+TEST_F(AppTest, ASecondCopyOnTheSameDataDirectoryIsRefused) {
+    write(root / "long.txt", "wait 100000\n");
+    const std::string first = "cd " + quote(root.string()) + " && exec env SDL_AUDIODRIVER=dummy " + quote(TINYVET_BINARY) +
+                              " " + common() + " --script long.txt >first.out 2>first.err </dev/null";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", first.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Until the first copy holds the data directory (it takes it with the store).
+    bool held = false;
+    for (int i = 0; i < 600 && !held; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) continue;
+        held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+    }
+    ASSERT_TRUE(held) << "the first copy never took its data directory";
+
+    Outcome second = tinyvet(common() + " --script long.txt");
+    Outcome set = tinyvet("prefs --data-dir " + quote(data.string()) + " --set CurrentCoinAmount=5");
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_NE(second.err.find("in use by another copy of the game"), std::string::npos) << second.err;
+    EXPECT_EQ(set.status, 1) << set.err;
+    EXPECT_NE(set.err.find("in use by a running game"), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find("nothing was saved"), std::string::npos) << set.err;
+
+    Outcome after = tinyvet("prefs --data-dir " + quote(data.string()) + " --set CurrentCoinAmount=5");
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_NE(after.out.find("CurrentCoinAmount=5\n"), std::string::npos) << after.out;
+}
+
+// A folder the game cannot write (a locked-down account, a full or read-only
+// disk): the game starts all the same, logs to stderr, and keeps a readable
+// store's values.
+TEST_F(AppTest, AReadOnlyDataDirectoryStillPlaysAndLogsToStderr) {
+    auto user = testsupport::NonRoot();
+    if (!user) GTEST_SKIP() << "no unprivileged user (\"nobody\") to run as";
+    Outcome made = tinyvet("prefs --data-dir " + quote(data.string()) + " --set CurrentCoinAmount=77 --set StarterCoinGiven=1");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string store = slurp(data / "prefs.sqlite");
+    write(root / "short.txt", "wait 1\nquit\n");
+    testsupport::LetThrough(root);
+    fs::permissions(data, fs::perms(0755));
+    fs::permissions(data / "prefs.sqlite", fs::perms(0644));
+    fs::permissions(root / "short.txt", fs::perms(0644));
+
+    Outcome r = tinyvetAs(*user, common() + " --script " + quote((root / "short.txt").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("logging to stderr only"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << "the store's one error:\n" << r.err;
+    EXPECT_NE(r.err.find("Tiny Vet starts"), std::string::npos) << "the log goes to stderr:\n" << r.err;
+    EXPECT_FALSE(fs::exists(data / "tinyvet.log"));
+    EXPECT_EQ(slurp(data / "prefs.sqlite"), store) << "the readable store is left as it was";
+    for (auto& e : fs::directory_iterator(data))
+        EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+
+    Outcome set = tinyvetAs(*user, "prefs --data-dir " + quote(data.string()) + " --set CurrentCoinAmount=5");
+    EXPECT_EQ(set.status, 1) << "a change that could not be saved is not a success";
+    EXPECT_NE(set.err.find("nothing was saved"), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find("read-only"), std::string::npos) << "and why:\n" << set.err;
+    EXPECT_EQ(set.out, "") << "no values shown as if they were saved";
 }

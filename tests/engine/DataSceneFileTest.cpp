@@ -97,3 +97,56 @@ TEST_F(DataSceneFileTest, BadFilesGiveOneLineNamingTheFile) {
     EXPECT_EQ(SceneFile::Open((dir / "missing.json").string(), error), nullptr);
     EXPECT_EQ(error, (dir / "missing.json").string() + ": no such file");
 }
+
+namespace {
+
+std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+TEST_F(DataSceneFileTest, NestingBeyondTheLimitIsRefusedNamingItsLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;  // 0: accepted
+    };
+    const int deep = 60000, limit = SceneFile::kMaxNesting;
+    const std::vector<Case> cases = {
+        {"arrays", "{\"objects\": [\n{\"position\": " + Nested(deep, "[", "", "]") + "}]}", 2},
+        {"objects", "{\n\n" + Nested(deep, "{\"a\": ", "1", "}") + "}", 3},
+        {"at the limit", Nested(limit, "[", "", "]"), 0},
+        {"one beyond", Nested(limit + 1, "[", "", "]"), 1},
+        // Brackets inside strings and comments do not nest.
+        {"in strings", "{\"a\": \"" + std::string(2000, '[') + "\"}", 0},
+        {"in comments", "// " + std::string(2000, '{') + "\n/* " + std::string(2000, '[') + " */ {}", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto file = SceneFile::Parse("deep.json", c.text, error);
+        if (c.line == 0) {
+            EXPECT_NE(file, nullptr) << error;
+        } else {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_EQ(error, "deep.json:" + std::to_string(c.line) + ": arrays and objects nested more than " +
+                                 std::to_string(limit) + " deep");
+        }
+    }
+}
+
+TEST_F(DataSceneFileTest, AQuotedValueIsShortWhateverItsDepth) {
+    std::string error;
+    auto file = SceneFile::Parse("v.json", Nested(SceneFile::kMaxNesting, "[", "7", "]"), error);
+    ASSERT_NE(file, nullptr) << error;
+    EXPECT_EQ(SceneFile::Brief(file->root()), "[[[[...]]]]");
+    EXPECT_EQ(SceneFile::Brief(Json::parse(R"({"index":0})")), "{\"index\":0}");
+    EXPECT_EQ(SceneFile::Brief(Json::parse(R"([1,[2,[3,[4]]]])")), "[1,[2,[3,[...]]]]");
+    EXPECT_EQ(SceneFile::Brief(Json(std::string(100, 'x'))).size(), 48u);
+    EXPECT_EQ(SceneFile::Brief(Json::parse(R"("two\nlines")")), "\"two\\nlines\"");
+}
+
+}  // namespace

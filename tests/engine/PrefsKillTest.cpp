@@ -95,4 +95,52 @@ TEST_F(PrefsKillTest, EveryWriteReportedDoneSurvivesAKillAtARandomPoint) {
         EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << "nothing was moved aside";
 }
 
+// A purchase is a batch: the balance goes down and the item's key is set in
+// one transaction. Killed at any point, the file shows every purchase whole
+// or not at all: the coins spent always match the items owned.
+TEST_F(PrefsKillTest, ABatchIsInTheFileWholeOrNotAtAllAfterAKill) {
+    const std::string path = (dir / "prefs.sqlite").string();
+    constexpr int kStart = 1000000, kPrice = 3;
+    std::mt19937 rng(20270102);
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PlayerPrefs::Close();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            if (!PlayerPrefs::Open(path)) _exit(3);
+            if (!PlayerPrefs::HasKey("coins")) PlayerPrefs::SetInt("coins", kStart);
+            for (int i = 0;; ++i) {
+                {
+                    PlayerPrefs::Batch batch;
+                    PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins") - kPrice);
+                    PlayerPrefs::SetInt("item " + std::to_string(run) + "." + std::to_string(i), 1);
+                }
+                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+            }
+        }
+        close(fds[1]);
+        const int reports = std::uniform_int_distribution<int>(1, 8)(rng);
+        for (int n = 0; n < reports; ++n) {
+            int i = 0;
+            ASSERT_EQ(read(fds[0], &i, sizeof i), static_cast<ssize_t>(sizeof i)) << "the buyer stopped early";
+        }
+        // Anywhere in the next purchase, not just at its start.
+        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(rng));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ASSERT_TRUE(PlayerPrefs::Open(path));
+        int items = 0;
+        for (auto& [key, value] : PlayerPrefs::All()) items += key.rfind("item ", 0) == 0;
+        ASSERT_EQ(PlayerPrefs::GetInt("coins"), kStart - kPrice * items) << items << " items owned";
+    }
+}
+
 }  // namespace

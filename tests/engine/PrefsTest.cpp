@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "tests/support/AsNonRoot.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -94,9 +95,13 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary directory";
         dir = pattern;
         file = (dir / "prefs.sqlite").string();
+        // The locks these tests hold last until they let go: waiting the
+        // game's full timeout for each would only slow them down.
+        PlayerPrefs::SetBusyTimeout(50);
     }
     void TearDown() override {
         PlayerPrefs::Close();
+        PlayerPrefs::SetBusyTimeout(2000);
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
@@ -419,6 +424,7 @@ TEST_F(PrefsTest, AStoreLockedByAnotherProcessIsNotMovedAside) {
     other.Exec("BEGIN EXCLUSIVE");
     Log::ClearLines();
     EXPECT_FALSE(PlayerPrefs::Open(file)) << "a locked store cannot be used";
+    EXPECT_EQ(PlayerPrefs::lastOpen(), PlayerPrefs::OpenResult::InUse) << "the game refuses to start on it";
     EXPECT_TRUE(MovedAside().empty()) << "a locked store is not a corrupt one";
     EXPECT_TRUE(Log::Contains(LogLevel::Error, file)) << "errors:" << Joined(ErrorLines());
     other.Exec("COMMIT");
@@ -464,6 +470,83 @@ TEST_F(PrefsTest, AFileRemovedWhileOpenIsWrittenAgain) {
     ASSERT_TRUE(PlayerPrefs::Open(file));
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("stars"), 2);
+}
+
+// ---- stores that cannot be written -------------------------------------------
+
+// Runs checks in a child that is not root; "" when they all held, else what failed.
+std::string InChildAsNonRoot(const testsupport::NonRootUser& user, const std::function<std::string()>& checks) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const int status = testsupport::RunAs(user, [&] {
+        close(fds[0]);
+        std::string failed = checks();
+        if (!failed.empty() && write(fds[1], failed.data(), failed.size()) < 0) return 2;
+        return failed.empty() ? 0 : 1;
+    });
+    close(fds[1]);
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    if (status == 125) return "could not drop root";
+    if (status != 0 && said.empty()) return "the child ended with status " + std::to_string(status);
+    return said;
+}
+
+// What a child sees opening a valid store (coins = 77) it cannot write.
+std::string ReadOnlyStoreChecks(const std::string& file, const std::string& why) {
+    Log::ClearLines();
+    if (PlayerPrefs::Open(file)) return "Open said the store is backed by the file";
+    if (PlayerPrefs::lastOpen() != PlayerPrefs::OpenResult::ReadOnly) return "not reported read-only";
+    if (PlayerPrefs::GetInt("coins", -1) != 77) return "the stored coins were not loaded";
+    if (Log::Count(LogLevel::Error) != 1) return "want one error, got:" + Joined(ErrorLines());
+    if (!Log::Contains(LogLevel::Error, why)) return "the error does not say " + why + ":" + Joined(ErrorLines());
+    PlayerPrefs::SetInt("coins", 80);
+    PlayerPrefs::SetInt("stars", 1);
+    PlayerPrefs::Save();
+    if (PlayerPrefs::GetInt("coins") != 80) return "play does not go on in memory";
+    if (Log::Count(LogLevel::Error) != 1) return "each change logged again:" + Joined(ErrorLines());
+    if (PlayerPrefs::AllSaved()) return "AllSaved while nothing can be saved";
+    PlayerPrefs::Close();
+    return "";
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    bool fileWritable;  // by the child
+    bool dirWritable;
+    const char* why;
+};
+
+TEST_F(PrefsTest, AValidStoreThatCannotBeWrittenIsReadNeverMovedAside) {
+    auto user = testsupport::NonRoot();
+    if (!user) GTEST_SKIP() << "no unprivileged user (\"nobody\") to run as";
+    const ReadOnlyCase cases[] = {
+        {"read-only file", false, true, "the file is read-only"},
+        {"read-only folder", true, false, "its folder is read-only"},
+    };
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::Close();
+        fs::remove(file);
+        ASSERT_TRUE(PlayerPrefs::Open(file));
+        PlayerPrefs::SetInt("coins", 77);
+        PlayerPrefs::Close();
+        const std::string before = ReadBytes(file);
+
+        testsupport::GiveTo(dir, {geteuid(), getegid()});
+        testsupport::LetThrough(dir);
+        fs::permissions(dir, c.dirWritable ? fs::perms::all : fs::perms(0755));
+        fs::permissions(file, fs::perms(0644));
+        if (c.dirWritable) testsupport::GiveTo(dir, *user);
+        if (c.fileWritable) testsupport::GiveTo(file, *user);
+        EXPECT_EQ(InChildAsNonRoot(*user, [&] { return ReadOnlyStoreChecks(file, c.why); }), "");
+
+        EXPECT_TRUE(MovedAside().empty()) << "a readable store is never moved aside";
+        EXPECT_EQ(ReadBytes(file), before) << "the file is left as it was";
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    }
 }
 
 }  // namespace
