@@ -21,9 +21,6 @@ namespace game {
 
 namespace {
 
-constexpr engine::Vector3 kTrayGone{-16.0f, 0.0f, 0.0f};
-constexpr engine::Vector3 kGridIn{-5.5f, 0.0f, 0.0f};
-
 using ops::play;
 using ops::setAnimator;
 
@@ -65,29 +62,11 @@ void Collision_Teeth::OnTriggerEnter2D(engine::Collider2D& other) {
     if (auto box = GetComponent<engine::Collider2D>()) box->SetEnabled(false);
 
     if (mainScript) {
-        if (mainScript->endParticles) mainScript->endParticles->SetActive(false);
-        if (completedTask == 1) LionStepDone();
+        mainScript->NewToothPlaced();
     } else if (PandaManager::instance) {
         PandaManager::instance->ToothPlaced();
     }
     if (completedTask == 1) completedTask = 0;
-}
-
-void Collision_Teeth::LionStepDone() {
-    LionManager& m = *mainScript;
-    play("Task Complete");
-    if (m.endParticles) m.endParticles->SetActive(true);
-    if (!m.Tray) return;
-    engine::DOMove(m.Tray->transform(), kTrayGone, 1.0f).OnComplete([this] {
-        if (!mainScript) return;
-        LionManager& lion = *mainScript;
-        if (lion.pinGrid) {
-            if (auto s = lion.pinGrid->GetComponent<engine::SpriteRenderer>()) ops::fadeSprite(*s, 1.0f, 1.0f);
-            if (auto c = lion.pinGrid->GetComponent<engine::Collider2D>()) c->SetEnabled(true);
-            if (auto a = lion.pinGrid->GetComponent<engine::Animator>()) a->SetEnabled(true);
-        }
-        if (lion.grid) engine::DOMove(lion.grid->transform(), kGridIn, 1.0f);
-    });
 }
 
 engine::Routine Collision_Teeth::ChangeLayer(engine::Ref<engine::SpriteRenderer> sprite, float tempTime) {

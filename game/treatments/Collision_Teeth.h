@@ -2,10 +2,9 @@
 // A gap in the jaw that takes its own new tooth. The gap shows only while its
 // tooth is held (Drag_Teeth turns its sprite, collider and animator on); when
 // the tooth is dragged in, the socket keeps it, settles it in over 1 s and
-// closes the gap. In the lion's scene one placed tooth ends the new-tooth
-// step: the tray leaves and the pin button comes in. In the panda's scene
-// the socket tells the PandaManager; with neither manager it only places the
-// tooth.
+// closes the gap. The socket tells the scene's dental manager (the lion's
+// or the panda's), which ends the new-tooth step once every gap is filled;
+// with neither manager it only places the tooth.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -40,7 +39,6 @@ class Collision_Teeth : public engine::Behaviour {
 
 private:
     engine::Routine ChangeLayer(engine::Ref<engine::SpriteRenderer> sprite, float tempTime);
-    void LionStepDone();
 };
 
 }  // namespace game

@@ -249,7 +249,9 @@ void ElephantManager::pimpleTreated(engine::Ref<engine::GameObject> pimple) {
     setCollider(stick, true);
     pimples.Remove(pimple);
     ++stickCounter;
-    if (stickCounter != kPimples) return;
+    // Every pimple drawn on the face is treated before the step ends; a
+    // face with more than the four the step asks for keeps none sore.
+    if (stickCounter < kPimples || pimples.Count() > 0) return;
     DragObject = {};
     show(par3, true);
     play("Task Complete");

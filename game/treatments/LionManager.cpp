@@ -45,19 +45,12 @@ constexpr Vector3 kPinPlace{3.29f, -3.32f, 0.0f};
 constexpr Vector3 kPasteSqueeze{2.66f, -1.43f, 0.0f};
 constexpr Vector3 kPasteEase{2.11f, -1.31f, 0.0f};
 constexpr Vector3 kPasteGone{-12.84f, -1.03f, 0.0f};
-constexpr Vector3 kBrushGone{15.37f, 0.0f, 0.0f};
 
 constexpr Vector3 kPlierPull{-0.538f, -1.94f, 0.0f};
-constexpr Vector3 kPlierGone{14.27f, -1.7f, 0.0f};
 constexpr Vector3 kToothThrow{4.06f, -2.79f, 0.0f};
 constexpr Vector3 kTrayIn{-4.96f, -2.92f, 0.0f};
-constexpr Vector3 kPinGone{15.31f, -2.64f, 0.0f};
 
-constexpr int kPinHeldOrder = 15;
-constexpr int kPinScrapeOrder = 12;
 constexpr int kJawOrder = 26;
-// Alpha left after the last scrub step; a spot is clean at 10 touches from 1.
-constexpr float kCleanAlpha = 1e-4f;
 
 using ops::burst;
 using ops::childOf;
@@ -76,56 +69,12 @@ TV_REGISTER(LionManager)
 
 void LionManager::Reflect(engine::TypeBuilder<LionManager>& t) {
     using L = LionManager;
-    t.Field("Lion", &L::Lion)
-        .Field("face", &L::face)
-        .Field("teeth", &L::teeth)
-        .Field("openMouth", &L::openMouth)
-        .Field("grid", &L::grid)
-        .Field("gridBrush", &L::gridBrush)
-        .Field("plierGrid", &L::plierGrid)
-        .Field("pinGrid", &L::pinGrid)
-        .Field("paste", &L::paste)
-        .Field("pasteColl", &L::pasteColl)
-        .Field("pasteCream", &L::pasteCream)
-        .Field("brush", &L::brush)
-        .Field("brushColl", &L::brushColl)
-        .Field("frontBrush", &L::frontBrush)
-        .Field("backBrush", &L::backBrush)
-        .Field("mouthColl", &L::mouthColl)
-        .Field("dust", &L::dust)
-        .Field("bar", &L::bar)
+    t.Field("Lion", &L::Lion).Field("face", &L::face).Field("teeth", &L::teeth);
+    DentalVisit::Fields(t);
+    t.Field("bar", &L::bar)
         .Field("filling", &L::filling)
-        .Field("indicator", &L::indicator)
-        .Field("upperIndi", &L::upperIndi)
-        .Field("plier", &L::plier)
-        .Field("pilerTeeths", &L::pilerTeeths)
-        .Field("plierColl", &L::plierColl)
-        .Field("damagedTeeths", &L::damagedTeeths)
-        .Field("Tray", &L::Tray)
-        .Field("trayColl", &L::trayColl)
-        .Field("pin", &L::pin)
-        .Field("pinColl", &L::pinColl)
-        .Field("greenDirt", &L::greenDirt)
-        .Field("openMouthBtn", &L::openMouthBtn)
-        .Field("indiMouth", &L::indiMouth)
-        .Field("mouthInterior", &L::mouthInterior)
-        .Field("interiorGerms", &L::interiorGerms)
-        .Field("nextBtn", &L::nextBtn)
-        .Field("setBtn", &L::setBtn)
-        .Field("endParticles", &L::endParticles)
         .Field("par1", &L::par1)
         .Field("par2", &L::par2)
-        .Field("bubbles", &L::bubbles)
-        .Field("brushParticles", &L::brushParticles)
-        .Field("DragObject", &L::DragObject)
-        .Field("offset", &L::offset)
-        .Field("my_pos", &L::my_pos)
-        .Field("location", &L::location)
-        .Field("curScreenPoint", &L::curScreenPoint)
-        .Field("randomDust", &L::randomDust)
-        .Field("randomTeeth", &L::randomTeeth)
-        .Field("randomGerms", &L::randomGerms)
-        .Field("interiorgermsCount", &L::interiorgermsCount)
         .Handler("DelayText", &L::DelayText)
         .Handler("DelaySound", &L::DelaySound)
         .Handler("Brush", &L::Brush)
@@ -143,8 +92,7 @@ void LionManager::Start() {
     // The lion pays what the chosen patient is worth: nothing else sets the
     // amount on the way here, and the wallet would otherwise count 0 coins.
     GameManager::coinAmount = GameManager::patientReward;
-    for (int i = 0; i < 2; ++i)
-        if (engine::Transform* jaw = childOf(plier, i)) jawOpen_[i] = jaw->localEulerZ();
+    dental_.Begin(*this, {kGridIn, kTrayIn, "Brush", nullptr, "Brush"});
     Invoke("DelayText", kIntroDelay);
 }
 
@@ -201,27 +149,9 @@ void LionManager::Update() {
 }
 
 void LionManager::OnToolPicked(int index) {
-    switch (index) {
-        case 0:
-            setAnimator(paste, false);
-            show(indicator, true);
-            break;
-        case 1:
-            setAnimator(brush, false);
-            show(upperIndi, true);
-            break;
-        case 2:
-            setAnimator(plier, false);
-            setAnimator(pilerTeeths, true);
-            break;
-        case 3:
-            setOrder(pin, kPinHeldOrder);
-            setAnimator(pin, false);
-            for (auto& germ : greenDirt) setAnimator(germ, true);
-            break;
-        default:
-            break;
-    }
+    if (dental_.Picked(*this, index) || index != 2) return;
+    setAnimator(plier, false);
+    setAnimator(pilerTeeths, true);
 }
 
 void LionManager::OnToolHeld() {
@@ -234,15 +164,7 @@ void LionManager::OnToolHeld() {
 
 void LionManager::OnToolReleased() {
     stop("Brush");
-    DragObject->transform().SetPosition(my_pos);
-    setAnimator(paste, true);
-    if (DragObject->name == "Brush") setAnimator(brush, true);
-    show(upperIndi, false);
-    show(indicator, false);
-    show(frontBrush, true);
-    show(backBrush, false);
-    halt(brushParticles);
-    for (auto& germ : greenDirt) setAnimator(germ, false);
+    dental_.Released(*this);
     DragObject = {};
 }
 
@@ -272,58 +194,18 @@ void LionManager::PasteHeld() {
 
 void LionManager::BrushHeld() {
     if (dust.Count() == 0) return;
-    randomDust = engine::Random::Range(0, dust.Count());
-    if (!overlap(brushColl, mouthColl)) {
-        show(frontBrush, true);
-        show(backBrush, false);
-        halt(brushParticles);
-        stop("Brush");
-        return;
+    switch (dental_.BrushStep(*this)) {
+        case DentalVisit::Scrub::Touched:
+            if (filling)
+                if (auto image = filling->GetComponent<engine::Image>()) image->SetFillAmount(image->fillAmount() + kFillStep);
+            break;
+        case DentalVisit::Scrub::AllClean:
+            burst(par1);
+            show(bar, false);
+            break;
+        default:
+            break;
     }
-    burst(bubbles);
-    show(frontBrush, false);
-    show(backBrush, true);
-
-    Obj spot = dust[randomDust];
-    if (!overlap(brushColl, spot)) return;
-    if (brushParticles && !brushParticles->isPlaying()) {
-        brushParticles->Play();
-        play("Brush");
-    }
-    auto sprite = spot->GetComponent<engine::SpriteRenderer>();
-    float alpha = sprite ? sprite->color.a - kDustStep : 0.0f;
-    if (alpha <= kCleanAlpha) alpha = 0.0f;
-    if (sprite) sprite->color = engine::Color{1, 1, 1, alpha};
-    if (alpha > 0.0f) {
-        if (filling)
-            if (auto image = filling->GetComponent<engine::Image>()) image->SetFillAmount(image->fillAmount() + kFillStep);
-        return;
-    }
-
-    show(pasteCream, false);
-    dust.RemoveAt(randomDust);
-    show(endParticles, false);
-    if (dust.Count() > 0) return;
-
-    DragObject = {};
-    halt(bubbles);
-    stop("Brush");
-    burst(par1);
-    play("Task Complete");
-    show(endParticles, true);
-    show(upperIndi, false);
-    brush->transform().SetPosition(my_pos);
-    setCollider(brush, false);
-    show(frontBrush, true);
-    show(backBrush, false);
-    engine::DOMove(brush->transform(), kBrushGone, 1.0f).OnComplete([this] {
-        engine::DOMove(grid->transform(), kGridIn, 1.0f);
-    });
-    if (auto anim = brush->GetComponent<engine::Animator>()) engine::Destroy(*anim);
-    ops::fade(plierGrid, 1.0f, 1.0f);
-    setCollider(plierGrid, true);
-    setAnimator(plierGrid, true);
-    show(bar, false);
 }
 
 // ---- plier -------------------------------------------------------------------------
@@ -352,10 +234,8 @@ void LionManager::PullTooth(Obj tooth) {
         if (jaw1)
             if (auto sprite = jaw1->gameObject().GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = kJawOrder;
     });
-    if (jaw0) s.Append(engine::DOLocalRotate(*jaw0, -5.0f, 0.8f));
-    else s.AppendInterval(0.8f);
-    if (jaw1) s.Append(engine::DOLocalRotate(*jaw1, 10.0f, 0.8f));
-    else s.AppendInterval(0.8f);
+    DentalVisit::AppendTurn(s, jaw0, -5.0f, 0.8f);
+    DentalVisit::AppendTurn(s, jaw1, 10.0f, 0.8f);
     s.AppendCallback([this, tooth] {
         if (!tooth) return;
         tooth->transform().SetParent(plier->transform(), true);
@@ -365,15 +245,7 @@ void LionManager::PullTooth(Obj tooth) {
     s.Append(engine::DORotate(p, 185.0f, 0.8f));
     s.AppendInterval(0.2f);  // the tooth's 1 s scale runs on past the 0.8 s turn
     s.AppendCallback([this] {
-        if (!face) return;
-        engine::Transform& f = face->transform();
-        auto rock = engine::DOTween::Sequence();
-        rock.Append(engine::DORotate(f, 2.0f, 0.2f))
-            .Append(engine::DORotate(f, -3.0f, 0.3f))
-            .AppendCallback([] { play("Tooth Off"); })
-            .Append(engine::DORotate(f, -2.0f, 0.2f))
-            .Append(engine::DORotate(f, 3.0f, 0.8f))
-            .Append(engine::DORotate(f, 0.0f, 0.2f));
+        if (face) DentalVisit::Rock(face->transform(), {2.0f, -3.0f, -2.0f, 3.0f, 0.0f}, [] { play("Tooth Off"); });
     });
     s.Append(engine::DORotate(p, 175.0f, 0.8f));
     s.Append(engine::DORotate(p, 185.0f, 0.8f));
@@ -398,86 +270,20 @@ void LionManager::ToothThrown(Obj tooth) {
     if (auto jaw1 = childOf(plier, 1))
         if (auto sprite = jaw1->gameObject().GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = kJawOrder;
     engine::DORotate(plier->transform(), 0.0f, 0.8f);
-    if (tooth) {
-        show(tooth, false);
-        setCollider(tooth, false);
-        damagedTeeths.Remove(tooth);
-    }
-    setCollider(plier, true);
-    setAnimator(plier, true);
-    plier->transform().SetPosition(my_pos);
-    for (int i = 0; i < 2; ++i)
-        if (engine::Transform* jaw = childOf(plier, i)) jaw->SetLocalEulerZ(jawOpen_[i]);
-
-    SettingHandler::isDrag = false;
-    show(endParticles, false);
-    if (damagedTeeths.Count() > 0) return;
-
-    show(endParticles, true);
-    play("Task Complete");
-    engine::DOMove(plier->transform(), kPlierGone, 1.0f).OnComplete([this] {
-        setCollider(mouthColl, false);
-        engine::DOMove(Tray->transform(), kTrayIn, 1.0f);
-        for (auto& spot : dust) setCollider(spot, false);
-        if (trayColl)
-            for (engine::Transform* child : trayColl->transform().children()) {
-                if (auto c = child->gameObject().GetComponent<engine::Collider2D>()) c->SetEnabled(true);
-            }
-    });
+    dental_.ToothLanded(*this, tooth);
 }
+
+void LionManager::NewToothPlaced() { dental_.NewToothPlaced(*this); }
 
 // ---- pin ---------------------------------------------------------------------------
 
 void LionManager::PinHeld() {
-    if (greenDirt.Count() == 0) return;
-    randomGerms = engine::Random::Range(0, greenDirt.Count());
-    Obj germ = greenDirt[randomGerms];
-    if (overlap(pinColl, germ)) ScrapeGerm(germ);
-}
-
-void LionManager::ScrapeGerm(Obj germ) {
-    setOrder(pin, kPinScrapeOrder);
-    setAnimator(pin, false);
-    DragObject = {};
-    SettingHandler::isDrag = true;
-
-    play("Pin");
-    Vector3 at = germ->transform().position();
-    pin->transform().SetPosition({at.x, at.y, 1.0f});
-    engine::Transform& p = pin->transform();
-    auto s = engine::DOTween::Sequence();
-    s.Append(engine::DORotate(p, 7.0f, 0.8f))
-        .Append(engine::DORotate(p, -7.0f, 0.8f))
-        .Append(engine::DORotate(p, 7.0f, 0.8f))
-        .Append(engine::DORotate(p, -7.0f, 0.8f));
-    s.AppendCallback([this, germ] {
-        SettingHandler::isDrag = false;
-        if (!germ) return;
-        setCollider(germ, false);
-        Vector3 g = germ->transform().position();
-        engine::DOMove(germ->transform(), {g.x, g.y - 2.0f, 0.0f}, 1.0f).OnComplete([this, germ] { GermScraped(germ); });
-    });
-}
-
-void LionManager::GermScraped(Obj germ) {
-    ops::fade(germ, 0.0f, 0.8f);
-    greenDirt.Remove(germ);
-    pin->transform().SetPosition(my_pos);
-    setAnimator(pin, true);
-    // The pin stays the held tool: with the button still down it follows the
-    // finger again, and a press anywhere picks it back up.
-    DragObject = pin;
-    show(endParticles, false);
-    if (greenDirt.Count() > 0) return;
-
-    burst(par1);
-    play("Task Complete");
-    DragObject = {};
-    setCollider(pin, false);
-    engine::DOMove(pin->transform(), kPinGone, 1.0f).OnComplete([this] {
-        setCollider(openMouthBtn, true);
-        show(indiMouth, true);
-    });
+    dental_.PinStep(
+        *this, "Pin", nullptr, [this] { burst(par1); },
+        [this] {
+            setCollider(openMouthBtn, true);
+            show(indiMouth, true);
+        });
 }
 
 // ---- mouth interior and the end --------------------------------------------------
@@ -498,22 +304,7 @@ void LionManager::MouthInteriorGerms(int index) {
     burst(par2);
     ++interiorgermsCount;
 
-    if (index >= 0 && index < interiorGerms.Count() && interiorGerms[index]) {
-        Obj germ = interiorGerms[index];
-        engine::Transform& t = germ->transform();
-        auto shake = engine::DOTween::Sequence();
-        shake.Append(engine::DORotate(t, 10.0f, 0.1f))
-            .Append(engine::DORotate(t, -10.0f, 0.1f))
-            .Append(engine::DORotate(t, 10.0f, 0.1f))
-            .Append(engine::DORotate(t, -10.0f, 0.1f))
-            .Append(engine::DORotate(t, 10.0f, 0.1f));
-        Vector3 g = t.position();
-        engine::DOMove(t, {g.x, g.y - 2.0f, 0.0f}, 1.0f);
-        engine::DOScale(t, 0.5f, 1.0f);
-        ops::fade(germ, 0.0f, 1.5f);
-        setCollider(germ, false);
-        setAnimator(germ, false);
-    }
+    DentalVisit::ShakeAway(*this, index);
 
     if (interiorgermsCount != kInteriorGermsNeeded) return;
     burst(par1);

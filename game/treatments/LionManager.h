@@ -14,6 +14,7 @@
 #include "engine/core/List.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/treatments/DentalVisit.h"
 #include "game/treatments/ToolDrag.h"
 
 namespace engine {
@@ -74,6 +75,10 @@ class LionManager : public engine::Behaviour, public ToolDrag::Client {
     void OnToolHeld() override;
     void OnToolReleased() override;
 
+    // A socket took a new tooth (Collision_Teeth): the step ends when every
+    // gap the plier made is filled.
+    void NewToothPlaced();
+
     static void Reflect(engine::TypeBuilder<LionManager>& t);
 
 private:
@@ -83,14 +88,12 @@ private:
     void PinHeld();
     void PullTooth(Obj tooth);
     void ToothThrown(Obj tooth);
-    void ScrapeGerm(Obj germ);
-    void GermScraped(Obj germ);
     // Common to the three grid buttons once a tap is accepted.
     void ToolChosen(const Obj& button, const Obj& tool, engine::Vector3 place, bool burstFirst);
 
-    // The jaws' local angles as the scene has them: open. A pull closes them,
-    // and the plier goes home open again so that every pull shows the bite.
-    float jawOpen_[2] = {0, 0};
+    // The steps the lion shares with the panda, and this visit's own count
+    // of gaps; a new one with every visit of the scene.
+    DentalVisit dental_;
 };
 
 }  // namespace game

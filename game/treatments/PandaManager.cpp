@@ -42,16 +42,12 @@ constexpr Vector3 kPinPlace{6.0f, -2.29f, 0.0f};
 constexpr Vector3 kPasteSqueeze{3.87f, -1.83f, 0.0f};
 constexpr Vector3 kPasteEase{3.45f, -1.65f, 0.0f};
 constexpr Vector3 kPasteGone{-12.84f, -1.03f, 0.0f};
-constexpr Vector3 kBrushGone{15.37f, 0.0f, 0.0f};
 
 constexpr Vector3 kPullTurnedOver{1.601f, -1.8f, 0.0f};
 constexpr Vector3 kPullStraight{-1.257f, -2.376f, 0.0f};
 constexpr Vector3 kThrowTurnedOver{4.06f, -2.79f, 0.0f};
 constexpr Vector3 kThrowStraight{-3.93f, -0.74f, 0.0f};
-constexpr Vector3 kPlierGone{14.27f, -1.7f, 0.0f};
 constexpr Vector3 kTrayIn{-6.16f, 0.0f, 0.0f};
-constexpr Vector3 kTrayGone{-16.0f, 0.0f, 0.0f};
-constexpr Vector3 kPinGone{15.31f, -2.64f, 0.0f};
 constexpr Vector3 kScannerIn{6.52f, -2.59f, 0.0f};
 
 constexpr Vector3 kSyringeIn{5.59f, -2.26f, 0.0f};
@@ -59,12 +55,9 @@ constexpr Vector3 kSyringeBack{6.26f, -2.24f, 1.0f};
 constexpr Vector3 kSyringeGone{20.37f, -1.16f, 0.0f};
 constexpr Vector3 kPlungerPull{0.24f, 0.2f, 0.0f};
 
-constexpr int kPinHeldOrder = 15;
 constexpr int kPinRestOrder = 12;
 constexpr int kJawPullOrder = 8;
 constexpr int kJawRestOrder = 15;
-// Alpha left after the last scrub step; a spot is clean at 10 touches from 1.
-constexpr float kCleanAlpha = 1e-4f;
 // The last piece settles into its socket over 1 s before the puzzle goes.
 constexpr float kPuzzleSettle = 1.0f;
 
@@ -80,13 +73,6 @@ using ops::setOrder;
 using ops::show;
 using ops::stop;
 
-bool soundPlaying(const std::string& name) {
-    if (!AudioManager::instance) return false;
-    auto& bank = *AudioManager::instance;
-    for (int i = 0; i < bank.sounds.Count(); ++i)
-        if (bank.sounds[i].name == name) return bank.IsPlayingAt(i);
-    return false;
-}
 void setChildAnimators(const Obj& o, bool on) {
     if (!o) return;
     for (engine::Transform* child : o->transform().children())
@@ -107,42 +93,9 @@ TV_RUN_STATE(PandaManager::ResetStatics)
 
 void PandaManager::Reflect(engine::TypeBuilder<PandaManager>& t) {
     using P = PandaManager;
-    t.Field("Animals", &P::Animals)
-        .Field("openMouth", &P::openMouth)
-        .Field("grid", &P::grid)
-        .Field("gridBrush", &P::gridBrush)
-        .Field("plierGrid", &P::plierGrid)
-        .Field("pinGrid", &P::pinGrid)
-        .Field("paste", &P::paste)
-        .Field("pasteColl", &P::pasteColl)
-        .Field("pasteCream", &P::pasteCream)
-        .Field("brush", &P::brush)
-        .Field("brushColl", &P::brushColl)
-        .Field("frontBrush", &P::frontBrush)
-        .Field("backBrush", &P::backBrush)
-        .Field("mouthColl", &P::mouthColl)
-        .Field("dust", &P::dust)
-        .Field("indicator", &P::indicator)
-        .Field("upperIndi", &P::upperIndi)
-        .Field("plier", &P::plier)
-        .Field("pilerTeeths", &P::pilerTeeths)
-        .Field("plierColl", &P::plierColl)
-        .Field("damagedTeeths", &P::damagedTeeths)
-        .Field("Tray", &P::Tray)
-        .Field("trayColl", &P::trayColl)
-        .Field("pin", &P::pin)
-        .Field("pinColl", &P::pinColl)
-        .Field("greenDirt", &P::greenDirt)
-        .Field("openMouthBtn", &P::openMouthBtn)
-        .Field("indiMouth", &P::indiMouth)
-        .Field("mouthInterior", &P::mouthInterior)
-        .Field("interiorGerms", &P::interiorGerms)
-        .Field("nextBtn", &P::nextBtn)
-        .Field("setBtn", &P::setBtn)
-        .Field("endParticles", &P::endParticles)
-        .Field("bubbles", &P::bubbles)
-        .Field("brushParticles", &P::brushParticles)
-        .Field("greenParticle", &P::greenParticle)
+    t.Field("Animals", &P::Animals);
+    DentalVisit::Fields(t);
+    t.Field("greenParticle", &P::greenParticle)
         .Field("injectParticles", &P::injectParticles)
         .Field("scanner", &P::scanner)
         .Field("scannerColl", &P::scannerColl)
@@ -156,15 +109,6 @@ void PandaManager::Reflect(engine::TypeBuilder<PandaManager>& t) {
         .Field("arrowIndi", &P::arrowIndi)
         .Field("pimples", &P::pimples)
         .Field("randomPimples", &P::randomPimples)
-        .Field("DragObject", &P::DragObject)
-        .Field("offset", &P::offset)
-        .Field("my_pos", &P::my_pos)
-        .Field("location", &P::location)
-        .Field("curScreenPoint", &P::curScreenPoint)
-        .Field("randomDust", &P::randomDust)
-        .Field("randomTeeth", &P::randomTeeth)
-        .Field("randomGerms", &P::randomGerms)
-        .Field("interiorgermsCount", &P::interiorgermsCount)
         .Handler("DelaySound", &P::DelaySound)
         .Handler("Brush", &P::Brush)
         .Handler("Plier", &P::Plier)
@@ -211,8 +155,7 @@ void PandaManager::Start() {
     report(started);
     engine::Log::Info(started);
     Invoke("DelaySound", kSoundDelay);
-    for (int i = 0; i < 2; ++i)
-        if (engine::Transform* jaw = childOf(plier, i)) jawOpen_[i] = jaw->localEulerZ();
+    dental_.Begin(*this, {kGridIn, kTrayIn, "Tooth Brush Sound", "Tooth Brush Sound", nullptr});
 
     Obj p = patient();
     Obj h = head();
@@ -276,23 +219,11 @@ void PandaManager::Update() {
 }
 
 void PandaManager::OnToolPicked(int index) {
+    if (dental_.Picked(*this, index)) return;
     switch (index) {
-        case 0:
-            setAnimator(paste, false);
-            show(indicator, true);
-            break;
-        case 1:
-            setAnimator(brush, false);
-            show(upperIndi, true);
-            break;
         case 2:
             setAnimator(plier, false);
             setChildAnimators(pilerTeeths, true);
-            break;
-        case 3:
-            setOrder(pin, kPinHeldOrder);
-            setAnimator(pin, false);
-            for (auto& germ : greenDirt) setAnimator(germ, true);
             break;
         case 4:
             setAnimator(scanner, false);
@@ -320,20 +251,12 @@ void PandaManager::OnToolHeld() {
 void PandaManager::OnToolReleased() {
     play("Hold Releasing");
     stop("Tooth Brush Sound");
-    DragObject->transform().SetPosition(my_pos);
-    setAnimator(paste, true);
+    dental_.Released(*this);
     setAnimator(plier, true);
     setAnimator(pin, true);
     setAnimator(scanner, true);
     setAnimator(injection, true);
-    if (DragObject->name == "Brush") setAnimator(brush, true);
-    show(upperIndi, false);
-    show(indicator, false);
-    show(frontBrush, true);
-    show(backBrush, false);
-    halt(brushParticles);
     setChildAnimators(pilerTeeths, false);
-    for (auto& germ : greenDirt) setAnimator(germ, false);
     for (auto& sore : pimples) setAnimator(sore, false);
     setOrder(pin, kPinRestOrder);
     DragObject = {};
@@ -366,52 +289,7 @@ void PandaManager::PasteHeld() {
 
 void PandaManager::BrushHeld() {
     if (dust.Count() == 0) return;
-    randomDust = engine::Random::Range(0, dust.Count());
-    if (!overlap(brushColl, mouthColl)) {
-        show(frontBrush, true);
-        show(backBrush, false);
-        halt(brushParticles);
-        stop("Tooth Brush Sound");
-        return;
-    }
-    burst(bubbles);
-    // Restarting the scrub sound every frame would only ever sound its first
-    // few milliseconds; it plays on while the brush stays in the mouth.
-    if (!soundPlaying("Tooth Brush Sound")) play("Tooth Brush Sound");
-    show(frontBrush, false);
-    show(backBrush, true);
-
-    Obj spot = dust[randomDust];
-    if (!overlap(brushColl, spot)) return;
-    burst(brushParticles);
-    auto sprite = spot->GetComponent<engine::SpriteRenderer>();
-    float alpha = sprite ? sprite->color.a - kDustStep : 0.0f;
-    if (alpha <= kCleanAlpha) alpha = 0.0f;
-    if (sprite) sprite->color = engine::Color{1, 1, 1, alpha};
-    if (alpha > 0.0f) return;
-
-    show(pasteCream, false);
-    dust.RemoveAt(randomDust);
-    show(endParticles, false);
-    if (dust.Count() > 0) return;
-
-    DragObject = {};
-    stop("Tooth Brush Sound");
-    halt(bubbles);
-    show(endParticles, true);
-    play("Task Complete");
-    show(upperIndi, false);
-    brush->transform().SetPosition(my_pos);
-    setCollider(brush, false);
-    show(frontBrush, true);
-    show(backBrush, false);
-    engine::DOMove(brush->transform(), kBrushGone, 1.0f).OnComplete([this] {
-        engine::DOMove(grid->transform(), kGridIn, 1.0f);
-    });
-    if (auto anim = brush->GetComponent<engine::Animator>()) engine::Destroy(*anim);
-    fade(plierGrid, 1.0f, 1.0f);
-    setCollider(plierGrid, true);
-    setAnimator(plierGrid, true);
+    dental_.BrushStep(*this);
 }
 
 // ---- plier -------------------------------------------------------------------------
@@ -441,25 +319,15 @@ void PandaManager::PullTurnedOver(Obj tooth) {
     s.Append(engine::DOMove(p, kPullTurnedOver, 1.0f).OnStart([] { SettingHandler::isDrag = true; }))
         .Join(engine::DORotate(p, 180.0f, 0.8f));
     s.AppendCallback([this] { setChildOrder(plier, 1, kJawPullOrder); });
-    if (jaw0) s.Append(engine::DOLocalRotate(*jaw0, -5.0f, 0.8f));
-    else s.AppendInterval(0.8f);
-    if (jaw1) s.Append(engine::DOLocalRotate(*jaw1, 10.0f, 0.8f));
-    else s.AppendInterval(0.8f);
+    DentalVisit::AppendTurn(s, jaw0, -5.0f, 0.8f);
+    DentalVisit::AppendTurn(s, jaw1, 10.0f, 0.8f);
     s.AppendCallback([this, tooth] {
         if (tooth) tooth->transform().SetParent(plier->transform(), true);
         play("Plier");
     });
     s.Append(engine::DORotate(p, 185.0f, 0.8f));
     s.AppendCallback([this] {
-        Obj h = head();
-        if (!h) return;
-        engine::Transform& f = h->transform();
-        auto rock = engine::DOTween::Sequence();
-        rock.Append(engine::DORotate(f, 2.0f, 0.2f))
-            .Append(engine::DORotate(f, -3.0f, 0.3f))
-            .Append(engine::DORotate(f, -2.0f, 0.2f))
-            .Append(engine::DORotate(f, 3.0f, 0.8f))
-            .Append(engine::DORotate(f, 0.0f, 0.2f));
+        if (Obj h = head()) DentalVisit::Rock(h->transform(), {2.0f, -3.0f, -2.0f, 3.0f, 0.0f});
     });
     s.Append(engine::DORotate(p, 175.0f, 0.8f));
     s.AppendCallback([] { play("Plier"); });
@@ -482,11 +350,9 @@ void PandaManager::PullStraight(Obj tooth) {
         engine::Transform* jaw1 = childOf(plier, 1);
         auto s = engine::DOTween::Sequence();
         s.AppendCallback([this] { setChildOrder(plier, 1, kJawPullOrder); });
-        if (jaw0) s.Append(engine::DOLocalRotate(*jaw0, -5.0f, 0.8f));
-        else s.AppendInterval(0.8f);
+        DentalVisit::AppendTurn(s, jaw0, -5.0f, 0.8f);
         s.AppendCallback([] { play("Plier"); });
-        if (jaw1) s.Append(engine::DOLocalRotate(*jaw1, 5.0f, 0.8f));
-        else s.AppendInterval(0.8f);
+        DentalVisit::AppendTurn(s, jaw1, 5.0f, 0.8f);
         s.AppendCallback([this, tooth] {
             if (tooth) tooth->transform().SetParent(plier->transform(), true);
             play("Plier");
@@ -495,15 +361,7 @@ void PandaManager::PullStraight(Obj tooth) {
         s.AppendCallback([] { play("Plier"); });
         s.Append(engine::DORotate(p, -7.0f, 0.8f));
         s.AppendCallback([this] {
-            Obj h = head();
-            if (!h) return;
-            engine::Transform& f = h->transform();
-            auto rock = engine::DOTween::Sequence();
-            rock.Append(engine::DORotate(f, 3.0f, 0.2f))
-                .Append(engine::DORotate(f, -4.0f, 0.3f))
-                .Append(engine::DORotate(f, 2.0f, 0.2f))
-                .Append(engine::DORotate(f, -1.0f, 0.8f))
-                .Append(engine::DORotate(f, 0.0f, 0.2f));
+            if (Obj h = head()) DentalVisit::Rock(h->transform(), {3.0f, -4.0f, 2.0f, -1.0f, 0.0f});
         });
         s.Append(engine::DORotate(p, 7.0f, 0.8f));
         s.Append(engine::DORotate(p, -7.0f, 0.8f));
@@ -529,33 +387,7 @@ void PandaManager::ThrowTooth(Obj tooth, Vector3 to) {
             setChildOrder(plier, 1, kJawRestOrder);
             engine::DORotate(plier->transform(), 0.0f, 0.8f);
         }
-        ToothThrown(tooth);
-    });
-}
-
-void PandaManager::ToothThrown(Obj tooth) {
-    if (tooth) {
-        show(tooth, false);
-        setCollider(tooth, false);
-        damagedTeeths.Remove(tooth);
-    }
-    setCollider(plier, true);
-    setAnimator(plier, true);
-    plier->transform().SetPosition(my_pos);
-    for (int i = 0; i < 2; ++i)
-        if (engine::Transform* jaw = childOf(plier, i)) jaw->SetLocalEulerZ(jawOpen_[i]);
-    SettingHandler::isDrag = false;
-    show(endParticles, false);
-    if (damagedTeeths.Count() > 0) return;
-
-    show(endParticles, true);
-    play("Task Complete");
-    engine::DOMove(plier->transform(), kPlierGone, 1.0f).OnComplete([this] {
-        engine::DOMove(Tray->transform(), kTrayIn, 1.0f);
-        for (auto& spot : dust) setCollider(spot, false);
-        if (trayColl)
-            for (engine::Transform* child : trayColl->transform().children())
-                if (auto c = child->gameObject().GetComponent<engine::Collider2D>()) c->SetEnabled(true);
+        dental_.ToothLanded(*this, tooth);
     });
 }
 
@@ -581,17 +413,7 @@ void PandaManager::ToothPlaced() {
         Invoke("PuzzleSolved", kPuzzleSettle);
         return;
     }
-    // One tooth from the tray ends the step; the tray leaves with the rest.
-    if (trayDone_) return;
-    trayDone_ = true;
-    play("Task Complete");
-    show(endParticles, true);
-    engine::DOMove(Tray->transform(), kTrayGone, 1.0f).OnComplete([this] {
-        fade(pinGrid, 1.0f, 1.0f);
-        setCollider(pinGrid, true);
-        setAnimator(pinGrid, true);
-        engine::DOMove(grid->transform(), kGridIn, 1.0f);
-    });
+    dental_.NewToothPlaced(*this);
 }
 
 void PandaManager::PuzzleSolved() {
@@ -603,56 +425,9 @@ void PandaManager::PuzzleSolved() {
 // ---- pin ---------------------------------------------------------------------------
 
 void PandaManager::PinHeld() {
-    if (greenDirt.Count() == 0) return;
-    randomGerms = engine::Random::Range(0, greenDirt.Count());
-    Obj germ = greenDirt[randomGerms];
-    if (overlap(pinColl, germ)) ScrapeGerm(germ);
-}
-
-void PandaManager::ScrapeGerm(Obj germ) {
-    setOrder(pin, kPinRestOrder);
-    setAnimator(pin, false);
-    DragObject = {};
-    SettingHandler::isDrag = true;
-
-    Vector3 at = germ->transform().position();
-    pin->transform().SetPosition({at.x, at.y, 1.0f});
-    engine::Transform& p = pin->transform();
-    auto s = engine::DOTween::Sequence();
-    s.Append(engine::DORotate(p, 7.0f, 0.8f))
-        .AppendCallback([] { play("Germs"); })
-        .Append(engine::DORotate(p, -7.0f, 0.8f))
-        .AppendCallback([] { play("Germs"); })
-        .Append(engine::DORotate(p, 7.0f, 0.8f))
-        .AppendCallback([] { play("Germs"); })
-        .Append(engine::DORotate(p, -7.0f, 0.8f));
-    s.AppendCallback([this, germ] {
-        SettingHandler::isDrag = false;
-        if (!germ) return;
-        setCollider(germ, false);
-        Vector3 g = germ->transform().position();
-        engine::DOMove(germ->transform(), {g.x, g.y - 2.0f, 0.0f}, 1.0f).OnComplete([this, germ] { GermScraped(germ); });
-    });
-}
-
-void PandaManager::GermScraped(Obj germ) {
-    fade(germ, 0.0f, 0.8f);
-    greenDirt.Remove(germ);
-    pin->transform().SetPosition(my_pos);
-    setAnimator(pin, true);
-    // The pin stays the held tool: with the button still down it follows the
-    // finger again, and a press anywhere picks it back up.
-    DragObject = pin;
-    show(endParticles, false);
-    if (greenDirt.Count() > 0) return;
-
-    show(endParticles, true);
-    play("Task Complete");
-    DragObject = {};
-    setCollider(pin, false);
-    engine::DOMove(pin->transform(), kPinGone, 1.0f).OnComplete([this] {
-        engine::DOMove(scanner->transform(), kScannerIn, 1.0f);
-    });
+    dental_.PinStep(
+        *this, nullptr, "Germs", [this] { show(endParticles, true); },
+        [this] { engine::DOMove(scanner->transform(), kScannerIn, 1.0f); });
 }
 
 // ---- scanner -----------------------------------------------------------------------
@@ -704,22 +479,7 @@ void PandaManager::MouthInteriorGerms(int index) {
     play("Click");
     ++interiorgermsCount;
 
-    if (index >= 0 && index < interiorGerms.Count() && interiorGerms[index]) {
-        Obj germ = interiorGerms[index];
-        engine::Transform& t = germ->transform();
-        auto shake = engine::DOTween::Sequence();
-        shake.Append(engine::DORotate(t, 10.0f, 0.1f))
-            .Append(engine::DORotate(t, -10.0f, 0.1f))
-            .Append(engine::DORotate(t, 10.0f, 0.1f))
-            .Append(engine::DORotate(t, -10.0f, 0.1f))
-            .Append(engine::DORotate(t, 10.0f, 0.1f));
-        Vector3 g = t.position();
-        engine::DOMove(t, {g.x, g.y - 2.0f, 0.0f}, 1.0f);
-        engine::DOScale(t, 0.5f, 1.0f);
-        fade(germ, 0.0f, 1.5f);
-        setCollider(germ, false);
-        setAnimator(germ, false);
-    }
+    DentalVisit::ShakeAway(*this, index);
 
     if (interiorgermsCount == kInteriorGermsForSyringe) engine::DOMove(injection->transform(), kSyringeIn, 1.0f);
 }

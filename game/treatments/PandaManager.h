@@ -16,6 +16,7 @@
 #include "engine/core/List.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/treatments/DentalVisit.h"
 #include "game/treatments/ToolDrag.h"
 
 namespace engine {
@@ -115,19 +116,15 @@ private:
     void InjectionHeld();
     void PullTurnedOver(Obj tooth);
     void PullStraight(Obj tooth);
-    void ToothThrown(Obj tooth);
     void ThrowTooth(Obj tooth, engine::Vector3 to);
-    void ScrapeGerm(Obj germ);
-    void GermScraped(Obj germ);
     void ToolChosen(const Obj& button, const Obj& tool, engine::Vector3 place);
     Obj plunger() const;
     bool puzzleShown() const;
 
-    // The jaws' local angles as the scene has them: open. A pull closes them,
-    // and the plier goes home open again so that every pull shows the bite.
-    float jawOpen_[2] = {0, 0};
+    // The steps the panda shares with the lion, and this visit's own count
+    // of gaps; a new one with every visit of the scene.
+    DentalVisit dental_;
 
-    bool trayDone_ = false;     // the new-tooth step has ended
     int puzzlePlaced_ = 0;      // pieces placed in the shown puzzle
     bool puzzleSolved_ = false;
 };

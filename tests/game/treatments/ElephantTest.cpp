@@ -71,6 +71,10 @@ protected:
     // Presses the stick on the pimple until it is taken; false if it never is.
     bool StickOn(const Ref<GameObject>& pimple) {
         Press(at(m->stick));
+        if (m->DragObject != m->stick) {
+            Release(at(m->stick));
+            return false;
+        }
         for (int f = 0; f < 120 && m->DragObject; ++f) MoveTo(at(pimple));
         bool taken = !m->DragObject;
         Release(at(pimple));
@@ -87,7 +91,7 @@ protected:
     }
     void ToBuds() {
         ToStick();
-        for (int i = 0; i < 4; ++i) {
+        while (m->pimples.Count() > 0) {
             Ref<GameObject> p = m->pimples[0];
             ASSERT_TRUE(StickOn(p));
             Seconds(4.2f);
@@ -204,7 +208,9 @@ TEST_F(ElephantTest, DropsGoIntoBothEyesInEitherOrder) {
     }
 }
 
-TEST_F(ElephantTest, TheStickNeedsFourDifferentPimples) {
+// Every pimple on the face is treated before the step ends: five are drawn,
+// and the fourth leaves the fifth sore with the stick gone.
+TEST_F(ElephantTest, TheStickNeedsEveryPimpleOnTheFace) {
     ElephantManager& em = Start();
     ToStick();
     ASSERT_TRUE(near(at(em.newTray), ElephantManager::kTrayIn));
@@ -220,11 +226,18 @@ TEST_F(ElephantTest, TheStickNeedsFourDifferentPimples) {
     EXPECT_EQ(em.stickCounter, 1);
     EXPECT_FALSE(StickOn(first));  // treated already
     EXPECT_EQ(em.stickCounter, 1);
-    for (int i = 0; i < 3; ++i) {
+    const int drawn = em.stickCounter + em.pimples.Count();
+    ASSERT_GE(drawn, 5);
+    while (em.stickCounter < drawn - 1) {
         ASSERT_TRUE(StickOn(em.pimples[0]));
         Seconds(4.2f);
     }
-    EXPECT_EQ(em.stickCounter, 4);
+    EXPECT_TRUE(colliderOn(em.stick)) << "a pimple is still sore";
+    EXPECT_FALSE(em.par3->activeSelf());
+    ASSERT_TRUE(StickOn(em.pimples[0]));
+    Seconds(4.2f);
+    EXPECT_EQ(em.stickCounter, drawn);
+    EXPECT_EQ(em.pimples.Count(), 0);
     EXPECT_FALSE(colliderOn(em.stick));
     for (auto& left : em.pimples) EXPECT_FALSE(colliderOn(left));
     EXPECT_TRUE(em.par3->activeSelf());

@@ -392,6 +392,42 @@ TEST_F(LionToothTest, TheFirstPlacedToothEndsTheStep) {
     EXPECT_TRUE(near(at(m.grid), {-5.5f, 0, 0}));
 }
 
+// Both damaged teeth pulled leave two gaps: the tray stays until both are
+// filled, and only then the pin comes.
+TEST_F(LionTest, TheTrayStaysUntilEveryPulledToothIsReplaced) {
+    LionManager& m = Opened();
+    m.Plier();
+    Seconds(2.2f);
+    while (m.damagedTeeths.Count() > 0) {
+        Ref<GameObject> tooth = m.damagedTeeths[0];
+        const int before = m.damagedTeeths.Count();
+        HoldTipOn(m.plier, m.plierColl, at(tooth), 200);
+        ASSERT_TRUE(SettingHandler::isDrag);
+        Seconds(9.0f);
+        Release(at(m.plier));
+        ASSERT_EQ(m.damagedTeeths.Count(), before - 1);
+    }
+    Seconds(2.2f);
+    ASSERT_EQ(m.trayColl->transform().childCount(), 2);
+    for (int placed = 1; placed <= 2; ++placed) {
+        SCOPED_TRACE("tooth " + std::to_string(placed));
+        Ref<GameObject> t(m.trayColl->transform().GetChild(0).gameObject());
+        Ref<GameObject> socket = t->GetComponent<game::Drag_Teeth>()->myMainObj;
+        Press(at(t));
+        MoveTo(at(socket), 3);
+        Release(at(socket));
+        ASSERT_EQ(t->transform().parent(), &socket->transform());
+        Seconds(2.5f);
+        if (placed == 1) {
+            EXPECT_TRUE(near(at(m.Tray), {-4.96f, -2.92f, 0})) << "a gap is still open";
+            EXPECT_FALSE(colliderOn(m.pinGrid));
+        }
+    }
+    EXPECT_TRUE(near(at(m.Tray), {-16, 0, 0}));
+    EXPECT_TRUE(colliderOn(m.pinGrid));
+    EXPECT_TRUE(near(at(m.grid), {-5.5f, 0, 0}));
+}
+
 TEST_F(LionToothTest, ASocketWithoutALionManagerTellsThePandaOrJustPlaces) {
     GameObject& cam = Make("Main Camera");
     cam.tag = "MainCamera";

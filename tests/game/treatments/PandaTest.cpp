@@ -218,6 +218,43 @@ TEST_F(PandaTest, ANewToothFromTheTraySendsTheTrayAwayAndOpensThePin) {
     EXPECT_TRUE(near(at(m.grid), {-7.62f, 0, 0}));
 }
 
+// Both kinds of damaged tooth pulled leave two gaps: the tray stays until
+// both are filled, and only then the pin comes.
+TEST_F(PandaTest, TheTrayStaysUntilEveryPulledToothIsReplaced) {
+    PandaManager& m = Opened();
+    m.Plier();
+    Seconds(1.2f);
+    while (m.damagedTeeths.Count() > 0) {
+        Ref<GameObject> tooth = m.damagedTeeths[0];
+        const int before = m.damagedTeeths.Count();
+        HoldTipOn(m.plier, m.plierColl, at(tooth), 200);
+        Release(at(m.plier));
+        Seconds(10.0f);
+        ASSERT_FALSE(SettingHandler::isDrag);
+        ASSERT_EQ(m.damagedTeeths.Count(), before - 1);
+    }
+    Seconds(2.2f);
+    ASSERT_TRUE(near(at(m.Tray), {-6.16f, 0, 0}));
+    ASSERT_EQ(m.trayColl->transform().childCount(), 2);
+    for (int placed = 1; placed <= 2; ++placed) {
+        SCOPED_TRACE("tooth " + std::to_string(placed));
+        Ref<GameObject> t = child(m.trayColl, 0);
+        Ref<GameObject> socket = t->GetComponent<game::Drag_Items>()->myMainObj;
+        Press(at(t));
+        MoveTo(at(socket), 10);
+        Release(at(socket));
+        ASSERT_EQ(t->transform().parent(), &socket->transform());
+        Seconds(2.5f);
+        if (placed == 1) {
+            EXPECT_TRUE(near(at(m.Tray), {-6.16f, 0, 0})) << "a gap is still open";
+            EXPECT_FALSE(colliderOn(m.pinGrid));
+        }
+    }
+    EXPECT_TRUE(near(at(m.Tray), {-16.0f, 0, 0}));
+    EXPECT_TRUE(colliderOn(m.pinGrid));
+    EXPECT_TRUE(near(at(m.grid), {-7.62f, 0, 0}));
+}
+
 TEST_F(PandaTest, TheScannerPassesOverSoundTeethAndOpensThePuzzleOfItsCrack) {
     PandaManager& m = Opened();
     m.scanner->transform().SetPosition({6.52f, -2.59f, 0});
