@@ -159,7 +159,7 @@ void ParentalGate::open(const std::string& why, std::function<void(engine::GateP
     if (locked) {
         granted_ = nullptr;
         answer = 0;
-        if (questionText) questionText->text = "Please come back in a little while.";
+        if (questionText) questionText->text = "Please try again later.";
         engine::Log::Info("parental gate: asked for \"" + why + "\" while closed after wrong answers");
         return;
     }
