@@ -95,6 +95,7 @@ bool MainMenuManager::grownUpsAnswered() const {
 
 void MainMenuManager::startAds() {
     adsStarted_ = true;
+    engine::Log::Info("The grown-ups' questions are answered: the ads start");
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->InitializeAds();
     MobAdsNetwork::showBanner();
 }

@@ -227,6 +227,45 @@ TEST_F(MainMenuTest, ThePrivacyTextOpensAndClosesFromTheConsentPanel) {
     EXPECT_TRUE(Shown("/ConsentCanvas/ConsentPanel")) << "the question is still to be answered";
 }
 
+TEST_F(MainMenuTest, TheAdsQuestionAskedAgainFromTheSettingsChangesOnlyBehindTheGate) {
+    Returning();
+    PlayerPrefs::SetInt("ConsentSet", 0);
+    OpenMenu();
+    Seconds(kIntro + 1);
+    ASSERT_TRUE(ads().bannerShown());
+    EXPECT_FALSE(Shown("/Settings/Setpanel/Board/GrownUpsButton")) << "not before the panel opens";
+    Tap(At("/Settings/SettingsButton"));
+    Tap(At("/Settings/Setpanel/Board/GrownUpsButton"));
+    ASSERT_TRUE(Shown("/ConsentCanvas/ConsentPanel"));
+    EXPECT_TRUE(Shown("/ConsentCanvas/ConsentPanel/Board/Close")) << "asked again, it can be left as it was";
+    EXPECT_FALSE(ads().bannerShown()) << "no banner over the question";
+
+    Tap(At("/ConsentCanvas/ConsentPanel/Board/Yes"));
+    ASSERT_TRUE(Shown("/ParentalGate/GatePanel"));
+    Tap(*game::ParentalGate::instance->wrongAnswer);
+    EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), 0) << "a child's tap changes nothing";
+    EXPECT_TRUE(Shown("/ConsentCanvas/ConsentPanel"));
+
+    Tap(At("/ConsentCanvas/ConsentPanel/Board/Yes"));
+    Tap(*game::ParentalGate::instance->rightAnswer);
+    EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), 1);
+    EXPECT_FALSE(Shown("/ConsentCanvas/ConsentPanel"));
+    EXPECT_TRUE(SettingHandler::isDrag) << "the settings panel is still open under it";
+    Tap(At("/Settings/Setpanel/Board/CloseButton"));
+    EXPECT_TRUE(ads().bannerShown()) << "the banner is back once the question is gone";
+    game::MobAdsNetwork::instance->RequestBanner();
+    EXPECT_EQ(ads().lastRequest().Extra("npa"), "1") << "consent or not, ads for children are general";
+
+    // The first launch's own answers need no gate: it is the grown-ups' setup.
+    TearDown();
+    SetUp();
+    OpenMenu();
+    Tap(At("/ConsentCanvas/ConsentPanel/Board/No"));
+    EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), 0);
+    EXPECT_FALSE(Shown("/ParentalGate/GatePanel"));
+    EXPECT_FALSE(Shown("/ConsentCanvas/ConsentPanel/Board/Close"));
+}
+
 class RateUsTest : public MainMenuTest {
 protected:
     void SetUp() override {
