@@ -112,7 +112,7 @@ void ParentalGate::Awake() {
 }
 
 void ParentalGate::Start() {
-    if (gatePanel && !granted_) gatePanel->SetActive(false);
+    if (gatePanel && !up_) gatePanel->SetActive(false);
 }
 
 void ParentalGate::OnDestroy() {
@@ -120,7 +120,10 @@ void ParentalGate::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-bool ParentalGate::shown() const { return gatePanel && gatePanel->activeSelf(); }
+// Kept as a flag, not read off the panel: while the scene is torn down the
+// panel may be gone before this behaviour, which must still give back what
+// it holds.
+bool ParentalGate::shown() const { return up_; }
 
 bool ParentalGate::Locked() { return lockedUntil >= 0 && engine::Time::unscaledTime < lockedUntil; }
 
@@ -148,6 +151,7 @@ void ParentalGate::open(const std::string& why, std::function<void(engine::GateP
     SettingHandler::isDrag = true;
     GameManager::stopEscacpe = false;
     MobAdsNetwork::CoverBanner(true);
+    up_ = true;
     gatePanel->SetActive(true);
     if (reasonText) reasonText->text = why;
 
@@ -182,6 +186,7 @@ void ParentalGate::close(const char* how) {
     granted_ = nullptr;
     rightAnswer = nullptr;
     wrongAnswer = nullptr;
+    up_ = false;
     if (gatePanel) gatePanel->SetActive(false);
     SettingHandler::isDrag = heldDrag_;
     escapePending_ = true;  // Update gives the back key back once it is up

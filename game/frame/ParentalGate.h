@@ -92,6 +92,7 @@ private:
     bool shown() const;
 
     std::function<void(engine::GatePass)> granted_;
+    bool up_ = false;
     bool heldDrag_ = false;     // the input lock as it was before the gate came up
     bool heldEscape_ = true;    // GameManager::stopEscacpe as it was
     bool escapePending_ = false;  // give stopEscacpe back once the back key is up
