@@ -1,11 +1,41 @@
 #include "engine/app/Config.h"
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+
+constexpr std::string_view kContentScheme = "content:";
+
+// "content:privacy_policy.txt" names a page shipped in the content folder:
+// it becomes the file:// address of that file, so the allow-list holds the
+// one real path.
+std::string resolveAddress(const std::string& configPath, const std::string& address) {
+    if (address.rfind(kContentScheme, 0) != 0) return address;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path file = fs::absolute(fs::path(configPath).parent_path() / address.substr(kContentScheme.size()), ec);
+    std::string path = file.lexically_normal().generic_string();
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+}  // namespace
 
 bool Config::Load(const std::string& path, std::string& error) {
     std::ifstream in(path);
@@ -56,7 +86,8 @@ bool Config::Load(const std::string& path, std::string& error) {
                 layers.push_back(v.get<std::string>());
             }
         } else if (key == "urls" && value.is_object()) {
-            if (!strings("an address", [&](const std::string& k, std::string v) { urls[k] = std::move(v); })) return false;
+            if (!strings("an address", [&](const std::string& k, std::string v) { urls[k] = resolveAddress(path, v); }))
+                return false;
         } else if (key == "settings" && value.is_object()) {
             if (!strings("a setting", [&](const std::string& k, std::string v) { settings[k] = std::move(v); })) return false;
         } else {

@@ -4,6 +4,8 @@
 //   {"sortingLayers": ["Background", "Default", "UI"],
 //    "urls": {"store": "https://play.example/store/apps/details?id=..."},
 //    "settings": {"PackageName": "com.example.tinyvet"}}
+// An address "content:FILE" is a page shipped in the content folder; it reads
+// back as the file:// address of that file.
 #include <map>
 #include <string>
 #include <string_view>

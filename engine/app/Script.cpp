@@ -119,6 +119,11 @@ private:
             if (!integer(w[at + 1], c.number)) return fail(l, "scene needs a build index");
             return true;
         }
+        if (n >= 2 && w[at] == "opened") {
+            c.kind = ScriptCondition::Kind::Opened;
+            if (!integer(w[at + 1], c.number) || c.number < 0) return fail(l, "opened needs a number of addresses");
+            return true;
+        }
         if (n >= 3 && w[at] == "count") {
             c.kind = ScriptCondition::Kind::Count;
             c.target = w[at + 1];
@@ -135,7 +140,7 @@ private:
             else return fail(l, "unknown condition '" + s + "'");
             return true;
         }
-        return fail(l, "a condition is 'scene N', 'TARGET shown|hidden|tappable|untappable' or 'count TARGET N'");
+        return fail(l, "a condition is 'scene N', 'TARGET shown|hidden|tappable|untappable', 'count TARGET N' or 'opened N'");
     }
 
     // How many words a condition starting at `at` takes.
@@ -293,6 +298,7 @@ std::string ScriptCondition::text() const {
         case Kind::Tappable: return target + " tappable";
         case Kind::Untappable: return target + " untappable";
         case Kind::Count: return "count " + target + " " + std::to_string(number);
+        case Kind::Opened: return "opened " + std::to_string(number);
     }
     return {};
 }

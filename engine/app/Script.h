@@ -10,10 +10,11 @@
 namespace engine {
 
 struct ScriptCondition {
-    enum class Kind { Scene, Shown, Hidden, Tappable, Untappable, Count };
+    // Opened: "opened N", the device has opened N addresses so far this run.
+    enum class Kind { Scene, Shown, Hidden, Tappable, Untappable, Count, Opened };
     Kind kind = Kind::Scene;
     std::string target;  // Shown..Count
-    int number = 0;      // Scene: build index; Count: entries
+    int number = 0;      // Scene: build index; Count: entries; Opened: addresses
     std::string text() const;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/HandlerBinding.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Statics.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
@@ -324,6 +325,7 @@ void ScriptRunner::moveTo(Vector2 to, float seconds) {
 bool ScriptRunner::holds(const ScriptCondition& c, const ScriptStep& s) {
     using K = ScriptCondition::Kind;
     if (c.kind == K::Scene) return Runtime::current().activeSceneIndex() == c.number;
+    if (c.kind == K::Opened) return static_cast<int>(Device::openedURLs().size()) == c.number;
     if (c.kind == K::Count) {
         std::string why;
         int n = ScriptTargets::Count(c.target, why);

@@ -107,7 +107,7 @@ bool Device::IsAllowedURL(const std::string& url) {
     return false;
 }
 
-bool Device::OpenURL(const std::string& url) {
+bool Device::OpenURL(GatePass, const std::string& url) {
     if (!IsAllowedURL(url)) {
         Log::Error("device: refused to open \"" + url + "\": not an allowed address");
         return false;

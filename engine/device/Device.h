@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/TypeInfo.h"
+#include "engine/device/GatePass.h"
 
 namespace engine {
 
@@ -51,8 +52,9 @@ public:
     static const std::vector<std::string>& allowedURLs();
     static bool IsAllowedURL(const std::string& url);
     // Hands an allowed url to openURLHook and records it (true); refuses
-    // anything else with a logged error (false).
-    static bool OpenURL(const std::string& url);
+    // anything else with a logged error (false). Leaving the game takes the
+    // pass that only the parental gate's right answer gives.
+    static bool OpenURL(GatePass pass, const std::string& url);
     static const std::vector<std::string>& openedURLs();
     // The desktop default: starts `xdg-open url` (no shell); a failure is logged.
     static void SystemOpenURL(const std::string& url);

@@ -52,6 +52,7 @@ void AdsSimulation::SetReward(double amount, std::string type) {
 
 void AdsSimulation::Initialize(std::function<void()> onComplete) {
     ++initializeCalls_;
+    Log::Info(std::string("ads: initialise (mediation consent ") + (mediationConsent_ ? "given" : "not given") + ")");
     Pending p;
     p.due = now() + kInitializeSeconds;
     p.event = Event::Initialized;
@@ -122,6 +123,11 @@ void AdsSimulation::Load(AdHandle ad, const AdRequest& request) {
         Log::Warning("ads: load of an ad that was destroyed");
         return;
     }
+    // The ads log: one line per request, with everything the request says.
+    std::string line = std::string("ads: request ") + AdKindName(a->kind) + " \"" + a->unitId + "\"";
+    for (const auto& k : request.keywords) line += " keyword=" + k;
+    for (const auto& [key, value] : request.extras) line += " " + key + "=" + value;
+    Log::Info(line);
     requests_.push_back(request);
     while (requests_.size() > kKeptRequests) requests_.pop_front();
     if (offline())

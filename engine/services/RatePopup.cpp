@@ -3,7 +3,6 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/device/Device.h"
 #include "engine/services/ServiceOverlay.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
@@ -45,7 +44,12 @@ void RatePopup::Rate(int stars) {
     shown_ = false;
     stars_ = stars;
     Sync();
-    if (stars >= kStoreStars) Device::OpenURL(storeUrl_);
+    if (stars >= kStoreStars) {
+        if (auto fn = onStoreWanted)
+            Guarded(nullptr, "rate pop-up onStoreWanted", [&] { fn(storeUrl_); });
+        else
+            Log::Warning("rate pop-up: nobody to ask for the store page; it stays closed");
+    }
     if (auto fn = onRated) Guarded(nullptr, "rate pop-up onRated", [&] { fn(stars); });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The "rate this game" pop-up of the farm chain: five stars and "Later".
-// Four or five stars open the store page (through Device::OpenURL, which
-// only opens allowed addresses); fewer stars, or "Later", just close it.
-// Either way the pop-up hides and then tells onRated / onLater, guarded.
+// Four or five stars ask for the store page through onStoreWanted, where the
+// game puts its parental gate (the engine cannot leave the game on its own;
+// with nobody listening, nothing opens); fewer stars, or "Later", just close
+// it. Either way the pop-up hides and then tells onRated / onLater, guarded.
 //
 // Its objects, built when it shows and built again if they were destroyed,
 // are kept across scene loads:
@@ -38,6 +39,7 @@ public:
     void Rate(int stars);
     void Later();
 
+    std::function<void(const std::string& storeUrl)> onStoreWanted;
     std::function<void(int stars)> onRated;
     std::function<void()> onLater;
 

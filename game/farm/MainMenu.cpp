@@ -13,6 +13,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/DOTween.h"
 #include "game/farm/SpriteWave.h"
+#include "game/frame/ParentalGate.h"
 
 namespace game {
 
@@ -80,6 +81,7 @@ engine::Routine MainMenu::WaveLater() {
 
 void MainMenu::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    if (ParentalGate::IsUp()) return;  // the key is the gate's
     if (isPanelActive) NoExit();
     else ActivateExit();
 }
@@ -89,9 +91,16 @@ void MainMenu::OnClickPlay() {
     engine::SceneManager::LoadScene(kSelectionScene);
 }
 
+// The shield, the star and the globe are for grown-ups: each asks the
+// parental gate first.
 void MainMenu::OnPrivacy() {
-    SetAudio(privacybtn, true);
-    SetShown(Privacy, true);
+    engine::Ref<MainMenu> self(this);
+    ParentalGate::Ask("Read the privacy policy", [self](engine::GatePass) {
+        if (MainMenu* me = self.get()) {
+            SetAudio(me->privacybtn, true);
+            SetShown(me->Privacy, true);
+        }
+    });
 }
 
 void MainMenu::ClosePrivacy() {
@@ -100,10 +109,16 @@ void MainMenu::ClosePrivacy() {
 }
 
 void MainMenu::OpenUrl() {
-    engine::Device::OpenURL(kStorePage + engine::Config::Setting("PackageName", "com.tinyvet.clinic"));
+    std::string url = kStorePage + engine::Config::Setting("PackageName", "com.tinyvet.clinic");
+    ParentalGate::Ask("Open the game's page in the store",
+                      [url](engine::GatePass pass) { engine::Device::OpenURL(std::move(pass), url); });
 }
 
-void MainMenu::VisitWebsite() { engine::Device::OpenURL(engine::Config::Url("website")); }
+void MainMenu::VisitWebsite() {
+    ParentalGate::Ask("Visit our website", [](engine::GatePass pass) {
+        engine::Device::OpenURL(std::move(pass), engine::Config::Url("website"));
+    });
+}
 
 void MainMenu::ActivateExit() {
     isPanelActive = true;

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/frame/AnalyticsRelay.h"
 #include "game/frame/GameManager.h"
+#include "game/frame/ParentalGate.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void ExitPopUp::Start() {
 
 void ExitPopUp::Update() {
     if (!GameManager::stopEscacpe || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    if (ParentalGate::IsUp()) return;  // the key closes the gate, nothing more
     if (ExitPopBg->activeSelf()) return;
     engine::Log::Info("Exit Button Pressed");
     ExitPopBg->SetActive(true);

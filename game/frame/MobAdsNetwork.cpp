@@ -1,13 +1,17 @@
 #include "game/frame/MobAdsNetwork.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Statics.h"
+#include "engine/core/Time.h"
 #include "engine/device/Device.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/AdsService.h"
 #include "engine/services/Services.h"
+#include "game/frame/ParentalGate.h"
 
 namespace game {
 
@@ -41,6 +45,8 @@ void MobAdsNetwork::ResetStatics() {
     interstitial = {};
     rewardedAd = {};
     outputMessage.clear();
+    bannerCovers_ = 0;
+    bannerWanted_ = true;
 }
 
 void MobAdsNetwork::Awake() {
@@ -69,14 +75,21 @@ bool MobAdsNetwork::StoredConsent() {
 engine::AdRequest MobAdsNetwork::CreateAdRequest() {
     engine::AdRequest request;
     request.keywords.push_back("game");
-    if (engine::PlayerPrefs::GetInt(kConsentKey, 0) != 1) request.extras["npa"] = "1";
+    // Children get general ads only: a grown-up's consent does not make
+    // them personalised.
+    request.extras["npa"] = "1";
     request.extras[kChildDirectedExtra] = "1";
     return request;
 }
 
 void MobAdsNetwork::InitializeAds() {
     if (initialized || initializing_) return;
+    if (!engine::PlayerPrefs::HasKey(kConsentKey)) {
+        engine::Log::Info("Ads wait for the grown-ups' answer to the consent question");
+        return;
+    }
     initializing_ = true;
+    wasOffline_ = engine::Device::internetReachability() == engine::NetworkReachability::NotReachable;
     engine::AdsService& ads = engine::Services::ads();
     ads.SetMediationConsent(StoredConsent());
     engine::Ref<MobAdsNetwork> self(this);
@@ -89,6 +102,7 @@ void MobAdsNetwork::onInitialized() {
     initializing_ = false;
     initialized = true;
     if (intersitialUsed) RequestInterstitial(0);
+    bannerWanted_ = true;  // the first banner shows itself, as the SDK's do
     if (bannerUsed) RequestBanner();
     if (rewardedAdUsed) CreateAndLoadRewardedAd();
     interstitialCounter = 0;
@@ -101,22 +115,76 @@ void MobAdsNetwork::RequestBanner() {
     bannerView.Destroy();
     bannerView = engine::Services::ads().CreateBanner(BannerID, engine::AdSize::SmartBanner, engine::AdPosition::Top);
     subscribeBanner();
+    bannerFailed_ = false;
+    applyBanner();  // a cover, or a hide since the last show, keeps the new one hidden
     bannerView.Load(CreateAdRequest());
 }
 
 void MobAdsNetwork::subscribeBanner() {
+    engine::Ref<MobAdsNetwork> self(this);
     bannerView.OnLoaded([] { engine::Log::Info("HandleAdLoaded event received"); });
-    bannerView.OnFailedToLoad([](const std::string& message) {
+    bannerView.OnFailedToLoad([self](const std::string& message) {
         engine::Log::Info("HandleFailedToReceiveAd event received with message: " + message);
+        if (MobAdsNetwork* me = self.get()) me->bannerFailed_ = true;
     });
     bannerView.OnOpening([] { engine::Log::Info("HandleAdOpened event received"); });
     bannerView.OnClosed([] { engine::Log::Info("HandleAdClosed event received"); });
     bannerView.OnLeavingApplication([] { engine::Log::Info("HandleAdLeftApplication event received"); });
 }
 
-void MobAdsNetwork::showBanner() { bannerView.Show(); }
+void MobAdsNetwork::applyBanner() {
+    if (bannerWanted_ && bannerCovers_ == 0) bannerView.Show();
+    else bannerView.Hide();
+}
 
-void MobAdsNetwork::HideBanner() { bannerView.Hide(); }
+void MobAdsNetwork::showBanner() {
+    bannerWanted_ = true;
+    applyBanner();
+}
+
+void MobAdsNetwork::HideBanner() {
+    bannerWanted_ = false;
+    applyBanner();
+}
+
+void MobAdsNetwork::CoverBanner(bool covered) {
+    bannerCovers_ = std::max(0, bannerCovers_ + (covered ? 1 : -1));
+    applyBanner();
+}
+
+// ---- retries ------------------------------------------------------------------------
+
+void MobAdsNetwork::scheduleRetry(Retry& retry, const char* what) {
+    retry.due = engine::Time::unscaledTime + retry.nextDelay;
+    engine::Log::Info(std::string(what) + " load failed: next try in " + std::to_string(static_cast<int>(retry.nextDelay)) +
+                      " s");
+    retry.nextDelay = std::min(retry.nextDelay * 2, kMaxRetrySeconds);
+}
+
+void MobAdsNetwork::retryNow() {
+    engine::Log::Info("Network is back: ads are asked for again");
+    for (Retry* r : {&interstitialRetry_, &rewardedRetry_}) {
+        r->nextDelay = kFirstRetrySeconds;
+        if (r->waiting()) r->due = engine::Time::unscaledTime;
+    }
+    if (bannerFailed_ && bannerUsed) RequestBanner();
+}
+
+void MobAdsNetwork::Update() {
+    if (instance.get() != this || !initialized) return;
+    const bool offline = engine::Device::internetReachability() == engine::NetworkReachability::NotReachable;
+    if (wasOffline_ && !offline) retryNow();
+    wasOffline_ = offline;
+    const double now = engine::Time::unscaledTime;
+    if (interstitialRetry_.waiting() && now >= interstitialRetry_.due) {
+        interstitialRetry_.due = -1;
+        LoadNextInterstitial();
+    }
+    if (rewardedRetry_.waiting() && now >= rewardedRetry_.due) {
+        rewardedRetry_.due = -1;
+        CreateAndLoadRewardedAd();
+    }
+}
 
 // ---- interstitials ----------------------------------------------------------------
 
@@ -153,11 +221,16 @@ void MobAdsNetwork::LoadNextInterstitial() {
 
 void MobAdsNetwork::subscribeInterstitial() {
     engine::Ref<MobAdsNetwork> self(this);
-    interstitial.OnLoaded([] { engine::Log::Info("HandleInterstitialLoaded event received"); });
+    interstitial.OnLoaded([self] {
+        engine::Log::Info("HandleInterstitialLoaded event received");
+        if (MobAdsNetwork* me = self.get()) me->interstitialRetry_ = {};
+    });
+    // The next identifier is tried after a pause, not at once: without a
+    // network, "at once" asks about once a second for as long as the game runs.
     interstitial.OnFailedToLoad([self](const std::string& message) {
         engine::Log::Info("HandleInterstitialFailedToLoad event received with message: " + message);
         interstitial.UnsubscribeAll();
-        if (MobAdsNetwork* me = self.get()) me->LoadNextInterstitial();
+        if (MobAdsNetwork* me = self.get()) me->scheduleRetry(me->interstitialRetry_, "Interstitial");
     });
     interstitial.OnOpening([] { engine::Log::Info("HandleInterstitialOpened event received"); });
     interstitial.OnClosed([self] {
@@ -186,12 +259,15 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
 
 void MobAdsNetwork::subscribeRewarded() {
     engine::Ref<MobAdsNetwork> self(this);
-    rewardedAd.OnLoaded([] { engine::Log::Info("RewardedAdLoaded event received"); });
+    rewardedAd.OnLoaded([self] {
+        engine::Log::Info("RewardedAdLoaded event received");
+        if (MobAdsNetwork* me = self.get()) me->rewardedRetry_ = {};
+    });
     rewardedAd.OnOpening([] { engine::Log::Info("RewardedAdOpening event received"); });
     rewardedAd.OnFailedToLoad([self](const std::string& message) {
         rewardedAd.UnsubscribeAll();
-        if (MobAdsNetwork* me = self.get()) me->CreateAndLoadRewardedAd();
         engine::Log::Info("RewardedAdFailedToLoad event received with message: " + message);
+        if (MobAdsNetwork* me = self.get()) me->scheduleRetry(me->rewardedRetry_, "Rewarded video");
     });
     rewardedAd.OnFailedToShow([self](const std::string& message) {
         rewardedAd.UnsubscribeAll();
@@ -228,6 +304,13 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
 
 // ---- store page -------------------------------------------------------------------
 
-void MobAdsNetwork::RateUs() { engine::Device::OpenURL(std::string(kStoreDetailsUrl) + PackageName); }
+void MobAdsNetwork::RateUs() { OpenStorePage({}); }
+
+void MobAdsNetwork::OpenStorePage(std::function<void()> opened) {
+    std::string url = std::string(kStoreDetailsUrl) + PackageName;
+    ParentalGate::Ask("Open the game's page in the store", [url, opened](engine::GatePass pass) {
+        if (engine::Device::OpenURL(std::move(pass), url) && opened) opened();
+    });
+}
 
 }  // namespace game

@@ -3,8 +3,14 @@
 // rotate over InterstitialIds, and a rewarded video with success and failure
 // actions. Lives from the first scene that holds it to the end of the run; a
 // copy in a later scene removes itself. Every request is built here: keyword
-// "game", "npa" = "1" without stored consent, and always marked as directed
-// at children.
+// "game", and always non-personalised ("npa" = "1") and marked as directed at
+// children, whatever the consent answer: the players are children.
+//
+// Nothing is asked of the SDK before the grown-ups have answered the consent
+// question. A load that fails is tried again after a pause that doubles from
+// kFirstRetrySeconds to kMaxRetrySeconds, starts over on a fill, and is cut
+// short when the network comes back. The store page opens only through the
+// parental gate. Pop-ups for grown-ups cover the banner while they are up.
 #include <functional>
 #include <string>
 
@@ -27,6 +33,8 @@ class MobAdsNetwork : public engine::Behaviour {
     static constexpr const char* kStoreDetailsUrl = "https://play.google.com/store/apps/details?id=";
     // Our own, beyond personalisation: every request says the app is for children.
     static constexpr const char* kChildDirectedExtra = "tag_for_child_directed_treatment";
+    static constexpr double kFirstRetrySeconds = 1;
+    static constexpr double kMaxRetrySeconds = 300;
 
     static inline engine::Ref<MobAdsNetwork> instance;
     static inline engine::BannerView bannerView;
@@ -48,17 +56,25 @@ class MobAdsNetwork : public engine::Behaviour {
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
-    // Once per run; later calls return at once.
+    // Once per run, and only once the consent question has an answer; later
+    // calls return at once.
     void InitializeAds();
     static void showBanner();
     static void HideBanner();
+    // A grown-ups' pop-up comes up (true) or goes (false): the banner is not
+    // drawn while any is up, and comes back afterwards if it was showing.
+    static void CoverBanner(bool covered);
     // Shows the current interstitial if it has loaded; otherwise nothing.
     static void ShowInterstitial();
     // At most one of the two runs: Success when the reward was earned, Fail
     // when no video was ready or it failed to show.
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
+    // The game's store page, behind the parental gate; opened runs once it
+    // has been opened.
     void RateUs();
+    void OpenStorePage(std::function<void()> opened);
 
     // The OutputMessage property: kept, never read.
     static void OutputMessage(std::string message) { outputMessage = std::move(message); }
@@ -75,7 +91,21 @@ class MobAdsNetwork : public engine::Behaviour {
     static void ResetStatics();
     static void Reflect(engine::TypeBuilder<MobAdsNetwork>& t);
 
+    // A kind of ad whose load failed: when to try again, and how long the
+    // pause after the next failure is.
+    struct Retry {
+        double nextDelay = kFirstRetrySeconds;
+        double due = -1;  // unscaled time; below 0: nothing waiting
+        bool waiting() const { return due >= 0; }
+    };
+    const Retry& interstitialRetry() const { return interstitialRetry_; }
+    const Retry& rewardedRetry() const { return rewardedRetry_; }
+
 private:
+    static void applyBanner();
+    void scheduleRetry(Retry& retry, const char* what);
+    void retryNow();
+
     void subscribeBanner();
     void subscribeInterstitial();
     void subscribeRewarded();
@@ -84,6 +114,13 @@ private:
     // Initialize was asked for and has not reported yet: a second call
     // meanwhile must not start a second initialisation.
     bool initializing_ = false;
+    Retry interstitialRetry_;
+    Retry rewardedRetry_;
+    bool bannerFailed_ = false;  // the last banner load failed: asked again when the network is back
+    bool wasOffline_ = false;
+
+    static inline int bannerCovers_ = 0;
+    static inline bool bannerWanted_ = true;
 };
 
 }  // namespace game

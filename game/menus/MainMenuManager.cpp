@@ -83,12 +83,34 @@ void MainMenuManager::Start() {
         });
     });
 
-    // A player's stored decline (0) is theirs: only a first start defaults it.
-    if (!engine::PlayerPrefs::HasKey(kConsentKey)) engine::PlayerPrefs::SetInt(kConsentKey, 1);
+    // The consent question is the grown-ups' to answer: nothing is stored
+    // for them, and the ads wait for both answers (Update).
+    AnalyticsRelay::EventReportAds(analyticsScenes::MainMenu, analyticsAdsEvents::Banner, "Show Banner");
+    if (grownUpsAnswered()) startAds();
+}
+
+bool MainMenuManager::grownUpsAnswered() const {
+    return engine::PlayerPrefs::HasKey(kConsentKey) && !(playPolicyPanel && playPolicyPanel->activeSelf());
+}
+
+void MainMenuManager::startAds() {
+    adsStarted_ = true;
+    engine::Log::Info("The grown-ups' questions are answered: the ads start");
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->InitializeAds();
     MobAdsNetwork::showBanner();
-    AnalyticsRelay::EventReportAds(analyticsScenes::MainMenu, analyticsAdsEvents::Banner, "Show Banner");
 }
+
+void MainMenuManager::Update() {
+    if (!adsStarted_ && grownUpsAnswered()) startAds();
+}
+
+void MainMenuManager::coverBanner(bool covered) {
+    if (covered == coveringBanner_) return;
+    coveringBanner_ = covered;
+    MobAdsNetwork::CoverBanner(covered);
+}
+
+void MainMenuManager::OnDestroy() { coverBanner(false); }
 
 void MainMenuManager::introDone() {
     if (auto animator = play->GetComponent<engine::Animator>()) animator->SetEnabled(true);
@@ -119,14 +141,16 @@ void MainMenuManager::Playbtn() {
 
 void MainMenuManager::RateUs() {
     if (SettingHandler::isDrag) return;
-    if (MobAdsNetwork::instance) MobAdsNetwork::instance->RateUs();
     click();
+    // The store page is behind the parental gate, which the facade asks.
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->RateUs();
 }
 
 void MainMenuManager::PrivacyPanel() {
     if (SettingHandler::isDrag) return;
     GameManager::stopEscacpe = false;
     playPolicyPanel->SetActive(true);
+    coverBanner(true);
     click();
     exitPanel->SetActive(false);
 }
@@ -135,6 +159,7 @@ void MainMenuManager::PolicyOk() {
     if (SettingHandler::isDrag) return;
     GameManager::stopEscacpe = true;
     playPolicyPanel->SetActive(false);
+    coverBanner(false);
     click();
     exitPanel->SetActive(false);
     if (engine::PlayerPrefs::GetInt(kShowRewardKey) == 0) {

@@ -2,8 +2,10 @@
 // Scene 0: the title intro, the first-launch privacy policy, the ads start,
 // and the menu's buttons (play, rate, privacy, daily reward, exit, room).
 //
-// Invariant: the intro's buttons stay inert (their Button components off)
-// until the last intro move has ended.
+// Invariants: the intro's buttons stay inert (their Button components off)
+// until the last intro move has ended. The ads start only once the
+// grown-ups have answered both first-launch questions (the privacy panel's
+// OK and the consent question): until then nothing is asked of the ads SDK.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/List.h"
@@ -38,6 +40,8 @@ class MainMenuManager : public engine::Behaviour {
     int roomDecorationScene = 16;
 
     void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 
     void Playbtn();
     void RateUs();
@@ -50,10 +54,17 @@ class MainMenuManager : public engine::Behaviour {
     static void Reflect(engine::TypeBuilder<MainMenuManager>& t);
 
 private:
+    // Both first-launch questions have their answers.
+    bool grownUpsAnswered() const;
+    void startAds();
+    void coverBanner(bool covered);
     void introDone();
     void setIntroButtons(bool on);
     void hideForExit();
     static void click();
+
+    bool adsStarted_ = false;
+    bool coveringBanner_ = false;
 };
 
 }  // namespace game

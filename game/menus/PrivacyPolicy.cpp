@@ -27,12 +27,9 @@ void PrivacyPolicy::Start() {
 }
 
 void PrivacyPolicy::OnDisablePolicy() {
-    if (isFisrtTime) {
-        isFisrtTime = false;
-        // Consent defaults to given only where none was ever stored: a
-        // stored decline stays a decline.
-        if (!engine::PlayerPrefs::HasKey(kConsentKey)) engine::PlayerPrefs::SetInt(kConsentKey, 1);
-    }
+    // Closing the policy answers nothing about ads: the consent question is
+    // the grown-ups' own, and stays open until they answer it.
+    if (isFisrtTime) isFisrtTime = false;
     gameObject().SetActive(false);
 }
 

@@ -9,7 +9,6 @@ class PrivacyPolicy : public engine::Behaviour {
     TV_CLASS(PrivacyPolicy, engine::Behaviour)
 
     static constexpr const char* kStartPolicyKey = "StartPolicy";
-    static constexpr const char* kConsentKey = "ConsentSet";
 
     static inline bool isFisrtTime = true;
 

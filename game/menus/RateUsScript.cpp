@@ -65,9 +65,12 @@ void RateUsScript::resume() {
 void RateUsScript::rateUsButton() {
     if (AudioManager::instance) AudioManager::instance->Play("Click");
     resume();
-    engine::PlayerPrefs::SetInt(kRatedKey, 1);
-    if (MobAdsNetwork::instance) MobAdsNetwork::instance->RateUs();
+    // Hidden first: the parental gate comes up in its place. Only a store
+    // page that really opened counts as rated; a child's tap that the gate
+    // turned away leaves the offer to come again.
     HideRateUs();
+    if (MobAdsNetwork::instance)
+        MobAdsNetwork::instance->OpenStorePage([] { engine::PlayerPrefs::SetInt(kRatedKey, 1); });
 }
 
 void RateUsScript::WillRateUsLaterButton() {

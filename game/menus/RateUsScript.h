@@ -2,6 +2,7 @@
 // "Do you like the game?": offered on every few scene starts of the scenes
 // that ask for it, never once the player has rated, nor without internet.
 // While it is up the game is paused and silent, and the input lock is set.
+// Rate goes to the store page through the parental gate.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/AsNonRoot.h"
 
@@ -288,4 +289,63 @@ TEST_F(AppTest, AReadOnlyDataDirectoryStillPlaysAndLogsToStderr) {
     EXPECT_NE(set.err.find("nothing was saved"), std::string::npos) << set.err;
     EXPECT_NE(set.err.find("read-only"), std::string::npos) << "and why:\n" << set.err;
     EXPECT_EQ(set.out, "") << "no values shown as if they were saved";
+}
+
+namespace {
+
+std::vector<std::string> logLines(const fs::path& log) {
+    std::vector<std::string> out;
+    std::ifstream in(log);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(AppTest, AFirstLaunchAsksForNoAdBeforeTheGrownUpsAnswerAndEveryRequestIsForChildren) {
+    Outcome r = tinyvet("clinic --headless --seed 1 --data-dir " + quote(data.string()) + " --content " +
+                        quote(content.string()) + " --script " + quote(TINYVET_SOURCE_TESTS "/app/first_launch_ads.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = logLines(data / "tinyvet.log");
+    int consent = -1, start = -1, requests = 0;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& l = lines[i];
+        if (has(l, "Consent answered: declined")) consent = i;
+        if (has(l, "the ads start")) start = i;
+        if (has(l, "ads: ")) {
+            EXPECT_TRUE(consent >= 0 && start >= 0) << "asked of the ads SDK before the answers: " << l;
+        }
+        if (has(l, "ads: request ")) {
+            ++requests;
+            EXPECT_TRUE(has(l, " npa=1")) << l;
+            EXPECT_TRUE(has(l, " tag_for_child_directed_treatment=1")) << l;
+        }
+    }
+    ASSERT_GE(consent, 0);
+    ASSERT_GT(start, consent) << "the privacy panel's OK came after the consent answer";
+    EXPECT_EQ(requests, 3) << "banner, interstitial and rewarded video, once the answers are in";
+}
+
+TEST_F(AppTest, TenMinutesOfflineAskForAdsAfterPausesThatDouble) {
+    Outcome r = tinyvet("clinic --headless --offline --seed 1 --data-dir " + quote(data.string()) + " --content " +
+                        quote(content.string()) + " --script " + quote(TINYVET_SOURCE_TESTS "/app/offline_ads.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> pauses;
+    int interstitials = 0, rewarded = 0;
+    for (const std::string& l : logLines(data / "tinyvet.log")) {
+        if (has(l, "ads: request interstitial")) ++interstitials;
+        if (has(l, "ads: request rewarded")) ++rewarded;
+        const std::string tag = "Interstitial load failed: next try in ";
+        if (auto at = l.find(tag); at != std::string::npos) pauses.push_back(l.substr(at + tag.size()));
+    }
+    // 1 + 2 + ... + 256 s of pauses and a second of latency for each try fill
+    // the ten minutes; before, it was about one try a second.
+    const std::vector<std::string> want = {"1 s", "2 s", "4 s", "8 s", "16 s", "32 s", "64 s", "128 s", "256 s"};
+    ASSERT_GE(pauses.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(pauses[i], want[i]) << "pause " << i;
+    EXPECT_LE(interstitials, 11);
+    EXPECT_LE(rewarded, 11);
+    EXPECT_GE(interstitials, 9);
 }

@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/device/Device.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GatePassMint.h"
 
 using namespace engine;
 using enginetest::EngineTest;
+using enginetest::Pass;
 
 namespace {
 
@@ -29,6 +32,12 @@ protected:
     }
     std::vector<std::string> launched;
 };
+
+// Leaving the game without the gate's pass is a compile error, not a check.
+static_assert(!std::is_default_constructible_v<GatePass>, "only the gate makes a pass");
+static_assert(!std::is_copy_constructible_v<GatePass>, "a pass is used once");
+static_assert(!std::is_invocable_v<decltype(&Device::OpenURL), const std::string&>, "OpenURL wants a pass");
+static_assert(std::is_invocable_v<decltype(&Device::OpenURL), GatePass, const std::string&>);
 
 TEST_F(DeviceTest, OpenURLOpensOnlyAllowedAddresses) {
     Device::SetAllowedURLs({
@@ -74,7 +83,7 @@ TEST_F(DeviceTest, OpenURLOpensOnlyAllowedAddresses) {
         Log::ClearLines();
         const auto openedBefore = Device::openedURLs().size();
 
-        bool got = Device::OpenURL(c.url);
+        bool got = Device::OpenURL(Pass(), c.url);
         EXPECT_EQ(got, c.opens) << "expected " << (c.opens ? "opened" : "refused") << ", got the opposite";
         if (c.opens) {
             EXPECT_EQ(launched, std::vector<std::string>{c.url}) << "the hook gets the URL as given";
@@ -102,9 +111,9 @@ TEST_F(DeviceTest, MalformedAllowListEntriesAreDroppedWithAnError) {
     });
     EXPECT_EQ(Device::allowedURLs(), std::vector<std::string>{"https://ok.example/*"});
     EXPECT_EQ(Log::Count(LogLevel::Error), 6) << "one error per dropped entry";
-    EXPECT_FALSE(Device::OpenURL("https://a.example.evil.com"));
-    EXPECT_FALSE(Device::OpenURL("https://anything.example/"));
-    EXPECT_TRUE(Device::OpenURL("https://ok.example/page"));
+    EXPECT_FALSE(Device::OpenURL(Pass(), "https://a.example.evil.com"));
+    EXPECT_FALSE(Device::OpenURL(Pass(), "https://anything.example/"));
+    EXPECT_TRUE(Device::OpenURL(Pass(), "https://ok.example/page"));
 }
 
 TEST_F(DeviceTest, AThrowingHookIsLoggedAndTheCallStillCounts) {
@@ -112,7 +121,7 @@ TEST_F(DeviceTest, AThrowingHookIsLoggedAndTheCallStillCounts) {
     Device::openURLHook = [](const std::string&) { throw std::runtime_error("no browser"); };
     Device::vibrateHook = [] { throw std::runtime_error("no motor"); };
 
-    EXPECT_TRUE(Device::OpenURL("https://allowed.example/"));
+    EXPECT_TRUE(Device::OpenURL(Pass(), "https://allowed.example/"));
     Device::Vibrate();
     EXPECT_EQ(Device::vibrateCount(), 1);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "no browser"));
@@ -173,7 +182,7 @@ TEST_F(DeviceTest, ResetRunStatePutsTheDeviceBack) {
     Device::vibrateHook = [] {};
     Device::sleepTimeoutHook = [](int) {};
     Device::Vibrate();
-    Device::OpenURL("https://allowed.example/");
+    Device::OpenURL(Pass(), "https://allowed.example/");
     Device::Quit();
     Device::SetInternetReachability(NetworkReachability::NotReachable);
     Device::SetSleepTimeout(SleepTimeout::NeverSleep);

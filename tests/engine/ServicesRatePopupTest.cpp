@@ -38,7 +38,8 @@ protected:
         engine::Screen::height = 720;
         savedAllowed = Device::allowedURLs();
         Device::SetAllowedURLs({kStore});
-        Device::openURLHook = [this](const std::string& url) { opened.push_back(url); };
+        Device::openURLHook = [this](const std::string& url) { launched.push_back(url); };
+        popup().onStoreWanted = [this](const std::string& url) { opened.push_back(url); };
         popup().onRated = [this](int s) { rated.push_back(s); };
         popup().onLater = [this] { ++laters; };
     }
@@ -65,7 +66,8 @@ protected:
     }
 
     std::vector<std::string> savedAllowed;
-    std::vector<std::string> opened;
+    std::vector<std::string> opened;    // what the pop-up asked the game to open
+    std::vector<std::string> launched;  // what reached the device: nothing, the engine holds no pass
     std::vector<int> rated;
     int laters = 0;
 };
@@ -85,6 +87,17 @@ TEST_F(ServicesRatePopupTest, OnlyFourOrFiveStarsOpenTheStore) {
         EXPECT_EQ(opened, expected) << stars << " stars";
     }
     EXPECT_EQ(laters, 0);
+}
+
+TEST_F(ServicesRatePopupTest, WithNobodyToAskTheStoreStaysClosed) {
+    popup().onStoreWanted = nullptr;
+    popup().Show(kStore);
+    popup().Rate(5);
+    EXPECT_FALSE(popup().shown());
+    EXPECT_EQ(rated, std::vector<int>{5});
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(Device::openedURLs().empty());
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "nobody to ask for the store page"));
 }
 
 TEST_F(ServicesRatePopupTest, LaterClosesWithoutOpeningAnything) {

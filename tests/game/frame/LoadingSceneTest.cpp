@@ -17,6 +17,7 @@
 #include "engine/render/Sprites.h"
 #include "engine/ui/Image.h"
 #include "game/frame/AudioManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/LoadingScene.h"
 #include "game/frame/MobAdsNetwork.h"
@@ -30,9 +31,13 @@ using game::LoadingScene;
 
 class LoadingSceneTest : public frametest::FrameTest {
 protected:
-    // The title brings the ads facade up; after two seconds the banner and
+    // The title of a player whose grown-ups answered the first-launch
+    // questions brings the ads facade up; after two seconds the banner and
     // the first interstitial have loaded.
     void AdsReady() {
+        engine::PlayerPrefs::SetInt("AdsPopUp", 1);
+        engine::PlayerPrefs::SetInt("StartPolicy", 100);
+        engine::PlayerPrefs::SetInt("ConsentSet", 0);
         Open(0);
         Seconds(2);
         ASSERT_TRUE(ads().bannerShown());

@@ -1,6 +1,8 @@
-// The ads facade over the simulated ads SDK: one initialisation, consent and
-// request extras, the banner, the interstitial rotation, the rewarded video's
-// actions, and its log lines.
+// The ads facade over the simulated ads SDK: nothing before the consent
+// answer, one initialisation, request extras, the banner, the interstitial
+// rotation, retries that back off, the rewarded video's actions, the store
+// page behind the gate, and its log lines.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/AdsSimulation.h"
 #include "engine/services/AdOverlayView.h"
+#include "engine/core/Time.h"
 #include "game/frame/MobAdsNetwork.h"
+#include "game/frame/ParentalGate.h"
 #include "tests/game/frame/FrameTestSupport.h"
 
 namespace {
@@ -20,6 +24,12 @@ using game::MobAdsNetwork;
 
 class MobAdsNetworkTest : public frametest::FrameTest {
 protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        Answered();
+    }
+    // The grown-ups have answered the consent question (no, thanks).
+    static void Answered() { engine::PlayerPrefs::SetInt("ConsentSet", 0); }
     MobAdsNetwork& Facade() {
         Spawn("MobAdsNetwork");
         EXPECT_TRUE(MobAdsNetwork::instance);
@@ -56,35 +66,52 @@ TEST_F(MobAdsNetworkTest, InitialisesOnceHoweverOftenItIsAsked) {
     EXPECT_TRUE(MobAdsNetwork::rewardedAd.IsLive());
 }
 
-TEST_F(MobAdsNetworkTest, ConsentDecidesPersonalisationAndEveryRequestIsForChildren) {
+TEST_F(MobAdsNetworkTest, NothingIsAskedOfTheSdkBeforeTheConsentQuestionIsAnswered) {
+    engine::PlayerPrefs::DeleteKey("ConsentSet");
+    MobAdsNetwork& facade = Facade();
+    facade.InitializeAds();
+    MobAdsNetwork::showBanner();
+    Seconds(3);
+    EXPECT_EQ(ads().initializeCalls(), 0);
+    EXPECT_TRUE(ads().requests().empty());
+    EXPECT_FALSE(ads().bannerShown());
+    EXPECT_TRUE(Log::Contains("Ads wait for the grown-ups' answer to the consent question"));
+
+    Answered();
+    facade.InitializeAds();  // the menu, once the answer is in
+    Seconds(1.6f);
+    EXPECT_TRUE(facade.initialized);
+    EXPECT_EQ(ads().requests().size(), 3u);
+}
+
+TEST_F(MobAdsNetworkTest, EveryRequestIsForChildrenAndNonPersonalisedWhateverTheAnswer) {
     struct Case {
         const char* what;
-        int stored;  // -1: no key
+        int stored;
         bool consent;
-        std::string npa;
     };
-    const Case cases[] = {{"no key", -1, false, "1"}, {"agreed", 1, true, ""}, {"declined", 0, false, "1"}};
-    for (const Case& c : cases) {
+    for (const Case& c : {Case{"agreed", 1, true}, Case{"declined", 0, false}}) {
         SCOPED_TRACE(c.what);
         FrameTest::TearDown();  // each case is a fresh run
         FrameTest::SetUp();
-        if (c.stored >= 0) engine::PlayerPrefs::SetInt("ConsentSet", c.stored);
+        engine::PlayerPrefs::SetInt("ConsentSet", c.stored);
         Ready();
-        EXPECT_EQ(ads().mediationConsent(), c.consent);
+        EXPECT_EQ(ads().mediationConsent(), c.consent) << "the mediated network still hears the answer";
         ASSERT_EQ(ads().requests().size(), 3u) << "interstitial, banner and rewarded video";
         for (const engine::AdRequest& r : ads().requests()) {
             EXPECT_TRUE(r.HasKeyword("game"));
-            EXPECT_EQ(r.Extra("npa"), c.npa);
+            EXPECT_EQ(r.Extra("npa"), "1");
             EXPECT_EQ(r.Extra("tag_for_child_directed_treatment"), "1");
         }
     }
 }
 
-TEST_F(MobAdsNetworkTest, ALaterConsentCountsFromTheNextRequestOn) {
+TEST_F(MobAdsNetworkTest, ALaterConsentLeavesTheNextRequestNonPersonalisedToo) {
     Ready();
     engine::PlayerPrefs::SetInt("ConsentSet", 1);
     MobAdsNetwork::instance->RequestBanner();
-    EXPECT_EQ(ads().lastRequest().Extra("npa"), "");
+    EXPECT_EQ(ads().lastRequest().Extra("npa"), "1");
+    EXPECT_EQ(ads().lastRequest().Extra("tag_for_child_directed_treatment"), "1");
 }
 
 TEST_F(MobAdsNetworkTest, InterstitialsRotateOverTheIdsAsEachFailsOrCloses) {
@@ -94,12 +121,13 @@ TEST_F(MobAdsNetworkTest, InterstitialsRotateOverTheIdsAsEachFailsOrCloses) {
     facade.InitializeAds();
     Seconds(0.55f);
     std::vector<std::string> order{InterstitialUnit()};
-    for (int i = 0; i < 3; ++i) {
-        Seconds(1);  // each load fails after the SDK's latency; the next one starts at once
+    for (float pause : {1.0f, 2.0f, 4.0f}) {
+        Seconds(1 + pause);  // each load fails after the SDK's latency; the next one comes after a pause
         order.push_back(InterstitialUnit());
     }
-    ads().SetFill(true);  // the load under way still fails; the next one fills
-    Seconds(2.05f);
+    ads().SetFill(true);  // the load under way still fails; the next one, 8 s later, fills
+    Seconds(1 + 8 + 1);
+    ASSERT_TRUE(MobAdsNetwork::interstitial.IsLoaded());
     order.push_back(InterstitialUnit());
     MobAdsNetwork::ShowInterstitial();
     Frames(1);
@@ -178,7 +206,7 @@ TEST_F(MobAdsNetworkTest, ARewardedVideoThatIsNotReadyRunsTheFailureOnceAndShows
     for (const Case& c : {Case{"no video yet", -1}, Case{"video still loading", 0.6f}}) {
         SCOPED_TRACE(c.what);
         FrameTest::TearDown();  // each case is a fresh run
-        FrameTest::SetUp();
+        SetUp();
         MobAdsNetwork& facade = Facade();
         if (c.wait >= 0) {
             facade.InitializeAds();
@@ -237,6 +265,72 @@ TEST_F(MobAdsNetworkTest, WithoutFillTheRewardedVideoIsAskedForAgainAndAgain) {
     Seconds(2);
     EXPECT_TRUE(Log::Contains("RewardedAdFailedToLoad event received with message: No fill"));
     EXPECT_TRUE(MobAdsNetwork::rewardedAd.IsLive()) << "a new video is on its way";
+    EXPECT_TRUE(Log::Contains("Rewarded video load failed: next try in 1 s"));
+}
+
+// The unscaled times at which the SDK was asked for an ad of this kind, over
+// secs of play from now.
+std::vector<double> RequestTimes(frametest::FrameTest& t, const std::string& kind, float secs,
+                                 const std::function<void(double)>& each = {}) {
+    std::vector<double> times;
+    std::size_t seen = Log::Lines().size();
+    const std::string line = "ads: request " + kind + " ";
+    for (int f = 0; f < static_cast<int>(secs * 60); ++f) {
+        (void)t;
+        engine::Runtime::current().RunFrames(1);
+        const auto& lines = Log::Lines();
+        for (; seen < lines.size(); ++seen)
+            if (lines[seen].text.rfind(line, 0) == 0) times.push_back(engine::Time::unscaledTime);
+        if (each) each(engine::Time::unscaledTime);
+    }
+    return times;
+}
+
+TEST_F(MobAdsNetworkTest, OfflineEveryKindOfAdIsAskedForAfterPausesThatDoubleUpToFiveMinutes) {
+    for (const char* kind : {"interstitial", "rewarded"}) {
+        SCOPED_TRACE(kind);
+        FrameTest::TearDown();  // each kind is a fresh run
+        SetUp();
+        engine::Device::SetInternetReachability(engine::NetworkReachability::NotReachable);
+        Facade().InitializeAds();
+        std::vector<double> times = RequestTimes(*this, kind, 1500);
+        ASSERT_GE(times.size(), 12u);
+        std::vector<double> pauses;
+        for (std::size_t i = 1; i < times.size(); ++i) pauses.push_back(times[i] - times[i - 1] - 1.0);  // less the latency
+        const double want[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 300, 300};
+        for (std::size_t i = 0; i < std::size(want); ++i)
+            EXPECT_NEAR(pauses[i], want[i], 0.05) << "pause " << i;
+        EXPECT_LT(times.size(), 20u) << "not about once a second";
+    }
+    EXPECT_TRUE(Log::Contains("Interstitial load failed: next try in 300 s"));
+}
+
+TEST_F(MobAdsNetworkTest, TheNetworkComingBackAsksAtOnceAndAFillStartsThePausesOver) {
+    engine::Device::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    MobAdsNetwork& facade = Ready();
+    Seconds(60);  // a minute offline: the pauses have grown to 32 s
+    ASSERT_TRUE(facade.interstitialRetry().waiting());
+    ASSERT_GE(facade.interstitialRetry().nextDelay, 32);
+    ASSERT_FALSE(ads().bannerShown());
+    engine::Device::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    const double back = engine::Time::unscaledTime;
+    std::vector<double> times = RequestTimes(*this, "interstitial", 1.5f);
+    ASSERT_FALSE(times.empty());
+    EXPECT_LT(times[0] - back, 0.05) << "asked again on the next frame";
+    EXPECT_TRUE(MobAdsNetwork::interstitial.IsLoaded());
+    EXPECT_TRUE(MobAdsNetwork::rewardedAd.IsLoaded());
+    EXPECT_TRUE(ads().bannerShown()) << "the banner is asked for again too";
+    EXPECT_EQ(facade.interstitialRetry().nextDelay, MobAdsNetwork::kFirstRetrySeconds) << "a fill starts over";
+
+    // The next failure pauses 1 s again, not where the offline pauses had got to.
+    ads().SetFill(false);
+    MobAdsNetwork::ShowInterstitial();
+    Frames(1);
+    ads().CloseOverlay();
+    Frames(1);
+    std::vector<double> again = RequestTimes(*this, "interstitial", 2.5f);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(Log::Contains("Interstitial load failed: next try in 1 s"));
 }
 
 TEST_F(MobAdsNetworkTest, ItSaysItsPackageNameOrAsksForOne) {
@@ -253,6 +347,8 @@ TEST_F(MobAdsNetworkTest, ItSaysItsPackageNameOrAsksForOne) {
 }
 
 TEST_F(MobAdsNetworkTest, OneFacadeLivesForTheRunAndLaterCopiesRemoveThemselves) {
+    engine::PlayerPrefs::SetInt("AdsPopUp", 1);  // a returning player: the menu starts the ads
+    engine::PlayerPrefs::SetInt("StartPolicy", 100);
     Open(0);
     MobAdsNetwork* first = MobAdsNetwork::instance.get();
     ASSERT_NE(first, nullptr);
@@ -266,12 +362,25 @@ TEST_F(MobAdsNetworkTest, OneFacadeLivesForTheRunAndLaterCopiesRemoveThemselves)
     EXPECT_FALSE(Log::Contains("Package Name IS :")) << "the copy says nothing";
 }
 
-TEST_F(MobAdsNetworkTest, RateUsOpensTheStorePageOfThePackage) {
+TEST_F(MobAdsNetworkTest, RateUsOpensTheStorePageOfThePackageOnlyThroughTheGate) {
     engine::Device::SetAllowedURLs({"https://play.google.com/store/apps/details?id=com.tinyvet.clinic"});
     engine::Device::openURLHook = [](const std::string&) {};
-    Facade().RateUs();
+    MobAdsNetwork& facade = Facade();
+    facade.RateUs();
+    EXPECT_TRUE(engine::Device::openedURLs().empty()) << "no gate in the scene: nothing opens";
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "parental gate: none in this scene"));
+
+    Open(0);  // the title holds a gate
+    Frames(1);
+    ASSERT_EQ(MobAdsNetwork::instance.get(), &facade);
+    facade.RateUs();
+    ASSERT_TRUE(game::ParentalGate::instance);
+    ASSERT_TRUE(game::ParentalGate::instance->rightAnswer);
+    EXPECT_TRUE(engine::Device::openedURLs().empty()) << "the question comes first";
+    Tap(*game::ParentalGate::instance->rightAnswer);
     ASSERT_EQ(engine::Device::openedURLs().size(), 1u);
     EXPECT_EQ(engine::Device::openedURLs()[0], "https://play.google.com/store/apps/details?id=com.tinyvet.clinic");
+    engine::Device::SetAllowedURLs({});
 }
 
 }  // namespace

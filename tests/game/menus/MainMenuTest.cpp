@@ -16,6 +16,7 @@
 #include "engine/anim/Animator.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/MobAdsNetwork.h"
+#include "game/frame/ParentalGate.h"
 #include "game/frame/LoadingScene.h"
 #include "game/frame/SettingHandler.h"
 #include "game/menus/ConcentAndPolicy.h"
@@ -145,15 +146,15 @@ TEST_F(MainMenuTest, EveryGuardedButtonDoesNothingWhileTheInputLockIsSet) {
     EXPECT_TRUE(Shown("/RewardCanvas"));
 }
 
-TEST_F(MainMenuTest, AMenuStartKeepsAStoredConsentAndDefaultsOnlyAMissingOne) {
+TEST_F(MainMenuTest, AMenuStartKeepsAStoredConsentAndNeverAnswersForTheGrownUps) {
     struct Case {
         const char* what;
         int stored;  // -1: none
         int expected;
     };
     // A returning player: the privacy panel closes itself at the start, which
-    // must not overwrite the answer either.
-    for (const Case& c : {Case{"first launch", -1, 1}, Case{"declined", 0, 0}, Case{"accepted", 1, 1}}) {
+    // must not write an answer either; an unanswered question stays open.
+    for (const Case& c : {Case{"never answered", -1, -1}, Case{"declined", 0, 0}, Case{"accepted", 1, 1}}) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
@@ -164,28 +165,53 @@ TEST_F(MainMenuTest, AMenuStartKeepsAStoredConsentAndDefaultsOnlyAMissingOne) {
         Seconds(kIntro);
         EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), c.expected);
         EXPECT_EQ(game::MobAdsNetwork::StoredConsent(), c.expected == 1);
+        EXPECT_EQ(Shown("/ConsentCanvas/ConsentPanel"), c.stored < 0) << "the question is asked until answered";
+        EXPECT_EQ(ads().initializeCalls() > 0, c.stored >= 0) << "no ads before the answer";
         Open(0);  // the settings panel's home button: the menu starts again in the same run
         Frames(2);
         EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), c.expected);
     }
 }
 
-TEST_F(MainMenuTest, TheConsentAnswerIsStoredAndStartsTheAds) {
+TEST_F(MainMenuTest, TheAdsStartOnlyOnceBothFirstLaunchQuestionsAreAnswered) {
     struct Case {
         const char* button;
         int expected;
+        bool consentFirst;
     };
-    for (const Case& c : {Case{"Yes", 1}, Case{"No", 0}}) {
-        SCOPED_TRACE(c.button);
+    for (const Case& c : {Case{"Yes", 1, true}, Case{"No", 0, true}, Case{"No", 0, false}}) {
+        SCOPED_TRACE(std::string(c.button) + (c.consentFirst ? ", consent first" : ", policy first"));
         TearDown();
         SetUp();
         OpenMenu();
-        Tap(At(std::string("/ConsentCanvas/ConsentPanel/Board/") + c.button));
+        Seconds(kIntro + 1);
+        EXPECT_EQ(ads().initializeCalls(), 0);
+        EXPECT_TRUE(ads().requests().empty());
+        EXPECT_FALSE(ads().bannerShown());
+        auto consent = [&] { Tap(At(std::string("/ConsentCanvas/ConsentPanel/Board/") + c.button)); };
+        // The consent question sits over the policy: its OK is reached by its handler.
+        auto policy = [&] {
+            if (c.consentFirst) Tap(At("/PolicyCanvas/PlayPolicyPanel/Board/Ok"));
+            else Menu().PolicyOk();
+        };
+        if (c.consentFirst) consent();
+        else policy();
+        Seconds(2);
+        EXPECT_EQ(ads().initializeCalls(), 0) << "one question is still open";
+        EXPECT_TRUE(ads().requests().empty());
+        if (c.consentFirst) policy();
+        else consent();
         EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), c.expected);
         EXPECT_FALSE(Shown("/ConsentCanvas/ConsentPanel"));
-        EXPECT_GT(ads().initializeCalls(), 0);
+        Seconds(2);
+        EXPECT_EQ(ads().initializeCalls(), 1);
+        EXPECT_EQ(ads().requests().size(), 3u);
+        for (const auto& r : ads().requests()) {
+            EXPECT_EQ(r.Extra("npa"), "1");
+            EXPECT_EQ(r.Extra("tag_for_child_directed_treatment"), "1");
+        }
+        EXPECT_TRUE(ads().bannerShown());
     }
-    Tap(At("/PolicyCanvas/PlayPolicyPanel/Board/Ok"));
     Seconds(kIntro);
     Open(0);
     Frames(2);
@@ -199,6 +225,45 @@ TEST_F(MainMenuTest, ThePrivacyTextOpensAndClosesFromTheConsentPanel) {
     Tap(At("/ConsentCanvas/PrivacyText/Board/Ok"));
     EXPECT_FALSE(Shown("/ConsentCanvas/PrivacyText"));
     EXPECT_TRUE(Shown("/ConsentCanvas/ConsentPanel")) << "the question is still to be answered";
+}
+
+TEST_F(MainMenuTest, TheAdsQuestionAskedAgainFromTheSettingsChangesOnlyBehindTheGate) {
+    Returning();
+    PlayerPrefs::SetInt("ConsentSet", 0);
+    OpenMenu();
+    Seconds(kIntro + 1);
+    ASSERT_TRUE(ads().bannerShown());
+    EXPECT_FALSE(Shown("/Settings/Setpanel/Board/GrownUpsButton")) << "not before the panel opens";
+    Tap(At("/Settings/SettingsButton"));
+    Tap(At("/Settings/Setpanel/Board/GrownUpsButton"));
+    ASSERT_TRUE(Shown("/ConsentCanvas/ConsentPanel"));
+    EXPECT_TRUE(Shown("/ConsentCanvas/ConsentPanel/Board/Close")) << "asked again, it can be left as it was";
+    EXPECT_FALSE(ads().bannerShown()) << "no banner over the question";
+
+    Tap(At("/ConsentCanvas/ConsentPanel/Board/Yes"));
+    ASSERT_TRUE(Shown("/ParentalGate/GatePanel"));
+    Tap(*game::ParentalGate::instance->wrongAnswer);
+    EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), 0) << "a child's tap changes nothing";
+    EXPECT_TRUE(Shown("/ConsentCanvas/ConsentPanel"));
+
+    Tap(At("/ConsentCanvas/ConsentPanel/Board/Yes"));
+    Tap(*game::ParentalGate::instance->rightAnswer);
+    EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), 1);
+    EXPECT_FALSE(Shown("/ConsentCanvas/ConsentPanel"));
+    EXPECT_TRUE(SettingHandler::isDrag) << "the settings panel is still open under it";
+    Tap(At("/Settings/Setpanel/Board/CloseButton"));
+    EXPECT_TRUE(ads().bannerShown()) << "the banner is back once the question is gone";
+    game::MobAdsNetwork::instance->RequestBanner();
+    EXPECT_EQ(ads().lastRequest().Extra("npa"), "1") << "consent or not, ads for children are general";
+
+    // The first launch's own answers need no gate: it is the grown-ups' setup.
+    TearDown();
+    SetUp();
+    OpenMenu();
+    Tap(At("/ConsentCanvas/ConsentPanel/Board/No"));
+    EXPECT_EQ(PlayerPrefs::GetInt("ConsentSet", -1), 0);
+    EXPECT_FALSE(Shown("/ParentalGate/GatePanel"));
+    EXPECT_FALSE(Shown("/ConsentCanvas/ConsentPanel/Board/Close"));
 }
 
 class RateUsTest : public MainMenuTest {
@@ -248,10 +313,23 @@ TEST_F(RateUsTest, TheThirdMenuStartOffersThePopUpPausedAndLocked) {
     EXPECT_TRUE(engine::Device::openedURLs().empty());
 }
 
-TEST_F(RateUsTest, RatingOpensTheStorePageAndTheMenuButtonDoesToo) {
+TEST_F(RateUsTest, RatingOpensTheStorePageOnlyBehindTheGateAndTheMenuButtonToo) {
     ThirdStart();
     ASSERT_TRUE(Shown("/RateCanvas/RateUsPopUp"));
     Tap(At("/RateCanvas/RateUsPopUp/RateNow"));
+    EXPECT_FALSE(Shown("/RateCanvas/RateUsPopUp"));
+    ASSERT_TRUE(Shown("/ParentalGate/GatePanel")) << "the gate takes the pop-up's place";
+    EXPECT_TRUE(SettingHandler::isDrag) << "the gate holds the input lock";
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    Tap(*game::ParentalGate::instance->wrongAnswer);
+    EXPECT_TRUE(engine::Device::openedURLs().empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("IsWeRated"), 0) << "a store page that never opened is no rating";
+    EXPECT_FALSE(SettingHandler::isDrag);
+
+    ThirdStart();  // offered again two starts later
+    ASSERT_TRUE(Shown("/RateCanvas/RateUsPopUp"));
+    Tap(At("/RateCanvas/RateUsPopUp/RateNow"));
+    Tap(*game::ParentalGate::instance->rightAnswer);
     EXPECT_EQ(PlayerPrefs::GetInt("IsWeRated"), 1);
     ASSERT_EQ(engine::Device::openedURLs().size(), 1u);
     EXPECT_EQ(engine::Device::openedURLs()[0], kStore) << "the store address must be allowed in config.json";
@@ -259,6 +337,8 @@ TEST_F(RateUsTest, RatingOpensTheStorePageAndTheMenuButtonDoesToo) {
 
     Seconds(kIntro + 0.1f);
     Tap(At("/Canvas/Rate"));
+    EXPECT_EQ(engine::Device::openedURLs().size(), 1u) << "the menu's Rate asks the gate too";
+    Tap(*game::ParentalGate::instance->rightAnswer);
     EXPECT_EQ(engine::Device::openedURLs().size(), 2u);
 }
 

@@ -24,6 +24,7 @@ protected:
     RewardedVideoScript& OpenScreen(int balance) {
         StoreBalance(balance);
         Open(17);
+        engine::PlayerPrefs::SetInt("ConsentSet", 0);   // the grown-ups answered the ads question
         game::MobAdsNetwork::instance->InitializeAds();  // done by the main menu in the game
         Seconds(2.0f);  // the ads initialise and the first video loads
         return *engine::FindObjectOfType<RewardedVideoScript>(true);

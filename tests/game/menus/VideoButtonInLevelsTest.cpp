@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/frame/MobAdsNetwork.h"
 #include "game/menus/RewardedVideoScript.h"
 #include "game/menus/SelectionManager.h"
@@ -67,6 +68,7 @@ TEST_F(VideoButtonInLevelsTest, EachLevelOffersAVideoThatPaysItsCoins) {
         game::SelectionManager::selectedAnimal = level.patient;
         Open(level.index);
         ASSERT_NE(game::MobAdsNetwork::instance, nullptr);
+        engine::PlayerPrefs::SetInt("ConsentSet", 0);    // the grown-ups answered the ads question
         game::MobAdsNetwork::instance->InitializeAds();  // done by the main menu in the game
         Seconds(2.0f);                                   // the ads initialise and the first video loads
         auto* found = engine::FindObjectOfType<RewardedVideoScript>(true);
