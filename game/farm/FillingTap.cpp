@@ -81,9 +81,12 @@ void FillingTap::Filled() {
     engine::Transform& row = Bottles->transform();
     const engine::Vector3 to = Bottlespos->position();
     engine::DOMove(row, {to.x, to.y, row.localPosition().z}, kMoveSeconds);
+    // The capper takes taps only from here: pressed while the row was still
+    // on its way, it put the cap beside the bottle.
     auto atCapper = [this] {
-        if (cap_button)
-            if (auto pulse = cap_button->GetComponent<ScaleBtnEffect>()) pulse->startTween();
+        if (!cap_button) return;
+        if (auto box = cap_button->GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);
+        if (auto pulse = cap_button->GetComponent<ScaleBtnEffect>()) pulse->startTween();
     };
     engine::Camera* cam = engine::Camera::main();
     if (!cam || !EndPos) return atCapper();

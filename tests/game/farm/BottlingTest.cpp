@@ -122,6 +122,32 @@ TEST_F(BottlingTest, EachCapGoesOnItsBottleAndTheThirdOpensThePuzzle) {
     EXPECT_TRUE(engine::Log::Contains("After  MiniGame Activated :  False"));
 }
 
+// A child taps the capper as soon as it slides into view: it takes no tap
+// until the row stands under it, so every cap lands on its own bottle.
+TEST_F(BottlingTest, CapperWaitsForTheRowUnderIt) {
+    EXPECT_FALSE(tappable("Press Button")) << "nothing to cap yet";
+    for (int i = 1; i <= 3; ++i) TapWorld("Tap" + std::to_string(i));
+    const float spot = markX("CapperSpot");
+    int moving = 0;
+    for (int f = 0; f < 60 * 8 && Obj("Bottles").transform().position().x != spot; ++f) {
+        if (Obj("Bottles").transform().position().x != 3.8f) ++moving;
+        EXPECT_FALSE(tappable("Press Button")) << "frame " << f << ", row at "
+                                               << Obj("Bottles").transform().position().x;
+        TapWorld("Press Button");
+    }
+    ASSERT_GT(moving, 10) << "the row moved";
+    ASSERT_FLOAT_EQ(Obj("Bottles").transform().position().x, spot);
+    Frames(1);
+    EXPECT_TRUE(tappable("Press Button")) << "awake once the row stands under it";
+    CapAll();
+    for (int i = 1; i <= 3; ++i) {
+        engine::GameObject& bottle = Obj("Bottles/Bottle" + std::to_string(i));
+        engine::GameObject& cap = Obj("Bottles/Bottle" + std::to_string(i) + "/Cap" + std::to_string(i));
+        EXPECT_NEAR(cap.transform().position().x, bottle.transform().position().x, 0.05f) << "cap " << i;
+    }
+    EXPECT_TRUE(Obj("Puzzle").activeSelf());
+}
+
 TEST_F(BottlingTest, UprightReadsWholeTurnsAsZero) {
     struct Case { float z, folded; };
     for (Case c : std::vector<Case>{{0, 0}, {360, 0}, {720, 0}, {-360, 0}, {-90, 270}, {450, 90}, {180, 180}})
