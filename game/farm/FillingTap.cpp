@@ -81,8 +81,8 @@ void FillingTap::Filled() {
     engine::Transform& row = Bottles->transform();
     const engine::Vector3 to = Bottlespos->position();
     engine::DOMove(row, {to.x, to.y, row.localPosition().z}, kMoveSeconds);
-    // The capper takes taps only from here: pressed while the row was still
-    // on its way, it put the cap beside the bottle.
+    // The capper takes taps only once the row stands under it, so that each
+    // cap lands on its bottle.
     auto atCapper = [this] {
         if (!cap_button) return;
         if (auto box = cap_button->GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);

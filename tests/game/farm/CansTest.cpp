@@ -112,6 +112,19 @@ TEST_F(CansTest, SlotTakesOneCanEvenWhenTwoArriveTogether) {
     EXPECT_NE(first, second) << "exactly one can went in";
 }
 
+TEST_F(CansTest, CanDroppedBetweenTwoSlotsFillsOnlyOne) {
+    // Brought down from above onto the gap between two slots: it touches both in the same step.
+    engine::Vector3 a = slot(0).transform().position(), b = slot(1).transform().position();
+    can(0).transform().SetPosition({(a.x + b.x) / 2, a.y, a.z});
+    Frames(2);
+    EXPECT_EQ(PlacementOfCans::counter, 1) << "one can, one count";
+    EXPECT_NE(filled(slot(0)), filled(slot(1))) << "exactly one slot took it";
+    DropOn(can(1), filled(slot(0)) ? slot(1) : slot(0));
+    EXPECT_TRUE(filled(slot(0)) && filled(slot(1)));
+    Frames(180);
+    EXPECT_EQ(scene(), farmtest::kCowScene) << "two cans: the truck still waits for the third";
+}
+
 TEST_F(CansTest, HoldingACanGlowsItsSlotAndStopsTheHints) {
     Frames(20);
     EXPECT_NE(can(1).transform().localScale().x, 1.0f) << "cans pulse as hints";

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/clinic/Drag.h"
 #include "game/farm/FactoryMoveIn.h"
@@ -171,5 +172,57 @@ TEST_F(FactoryTest, HandleClosesTheMachineAndTheRollersLeadToTheBottlingHall) {
     Seconds(game::MoveRoller2::kPanSeconds + 0.1f);
     EXPECT_EQ(rt->activeSceneIndex(), kBottling);
 }
+
+// Whatever the device's shape, each station the child must touch is on
+// screen when it wakes: the factory has no other way on.
+struct Shape {
+    const char* name;
+    int width, height;
+};
+
+class FactoryOnScreen : public FactoryTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        FactoryTest::SetUp();
+        engine::Screen::width = GetParam().width;
+        engine::Screen::height = GetParam().height;
+    }
+    static void ExpectInView(std::initializer_list<const char*> paths, const char* when) {
+        auto* cam = engine::Camera::main();
+        const float halfW = cam->worldWidth() / 2, halfH = cam->worldHeight() / 2;
+        const engine::Vector3 c = cam->transform().position();
+        for (const char* path : paths) {
+            auto box = Obj(path).GetComponent<engine::Collider2D>();
+            ASSERT_TRUE(box) << path;
+            const engine::Vector2 at = box->worldCenter();
+            EXPECT_TRUE(at.x > c.x - halfW && at.x < c.x + halfW && at.y > c.y - halfH && at.y < c.y + halfH)
+                << when << ": " << path << " at x " << at.x << " outside the view " << c.x - halfW << ".."
+                << c.x + halfW;
+        }
+    }
+};
+
+TEST_P(FactoryOnScreen, EveryStationIsInViewWhenItWaits) {
+    files[kFloor] = "scenes/MilkFactory.json";
+    Open(kFloor);
+    Frames(1);
+    ExpectInView({"Milk Can 1", "Milk Can 2", "Milk Can 3", "Can1", "Can2", "Can3"}, "arrived");
+    for (int i = 1; i <= 3; ++i) Bring("Milk Can " + std::to_string(i), "Can" + std::to_string(i));
+    Seconds(game::PlacementOfCans::kCameraSeconds + 0.1f);
+    ExpectInView({"Can1", "Can2", "Can3", "Burner Drop", "Handle"}, "at the burner");
+    for (const char* can : {"Can1", "Can2", "Can3"}) {
+        Bring(can, "Burner Drop");
+        Seconds(MilkDownIntoBurner::kPourSeconds + 0.05f);
+    }
+    TapWorld("Handle");
+    Seconds(game::HandleDown::kHandleSeconds + game::HandleDown::kMachineSeconds + game::HandleDown::kWaitSeconds +
+            game::HandleDown::kPanSeconds + 0.2f);
+    ExpectInView({"Roller", "Roller1", "Roller2A", "Roller2B"}, "at the rollers");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FactoryOnScreen,
+                         ::testing::Values(Shape{"Tablet4x3", 1024, 768}, Shape{"Tablet16x10", 1280, 800},
+                                           Shape{"Phone16x9", 1280, 720}, Shape{"Phone20x9", 2400, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -66,16 +66,16 @@ protected:
         }
         ASSERT_TRUE(shown(s.MilkCanLoading));
     }
-    GameObject& Part(MainSceneCowFeeding& s, const std::string& path) {
+    GameObject& OnTruck(MainSceneCowFeeding& s, const std::string& path) {
         auto* t = s.MilkCanLoading->transform().Find(path);
         EXPECT_NE(t, nullptr) << path;
         return t->gameObject();
     }
     // A can carried onto a slot: the contact begins on the next frame.
     void Load(MainSceneCowFeeding& s, int i) {
-        Part(s, "Can" + std::to_string(i))
+        OnTruck(s, "Can" + std::to_string(i))
             .transform()
-            .SetPosition(Part(s, "Truck/Slot" + std::to_string(i)).transform().position());
+            .SetPosition(OnTruck(s, "Truck/Slot" + std::to_string(i)).transform().position());
         Frames(2);
     }
     void Home(MainSceneCowFeeding& s) {
@@ -125,12 +125,12 @@ TEST_P(CowAfterHome, WantsAllFourFoodsAndAllThreeCansAgain) {
     ASSERT_TRUE(shown(s.Next)) << "Next after the four foods";
 
     ToTheTruck(s);
-    const engine::Vector3 parked = Part(s, "Truck").transform().position();
+    const engine::Vector3 parked = OnTruck(s, "Truck").transform().position();
     Load(s, 0);
     Load(s, 1);
     Seconds(3);
     EXPECT_EQ(scene(), farmtest::kCowScene) << "two cans: the truck waits";
-    EXPECT_NEAR(Part(s, "Truck").transform().position().x, parked.x, 1e-3);
+    EXPECT_NEAR(OnTruck(s, "Truck").transform().position().x, parked.x, 1e-3);
     Load(s, 2);
     Seconds(3);
     EXPECT_EQ(scene(), farmtest::kFactoryArrival) << "the third can sends the truck";
