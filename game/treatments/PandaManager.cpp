@@ -342,7 +342,10 @@ void PandaManager::PullStraight(Obj tooth) {
 
     engine::Transform& p = plier->transform();
     // Input stays live during the move: the lock comes only when the plier
-    // has reached the tooth.
+    // has reached the tooth. The plier itself can't be taken again on its
+    // way there (a second pull, and a home in mid-air); the landing of the
+    // tooth gives its collider back.
+    setCollider(plier, false);
     engine::DOMove(p, kPullStraight, 1.0f).OnComplete([this, tooth] {
         SettingHandler::isDrag = true;
         engine::Transform& p = plier->transform();

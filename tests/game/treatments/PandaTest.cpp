@@ -151,10 +151,12 @@ TEST_F(PandaTest, AStraightPullLocksInputOnlyOnceThePlierHasArrived) {
     ASSERT_FALSE(m.DragObject);
     EXPECT_FALSE(SettingHandler::isDrag);
     Release(at(m.plier));
-    // A press during the move is still seen: it takes the plier again.
+    // A press during the move is still seen, but the plier on its way to the
+    // tooth can't be taken again: no second pull, and its home stays.
     Vector3 home = m.my_pos;
     Press(at(m.plier));
-    EXPECT_FALSE(near(m.my_pos, home));
+    EXPECT_FALSE(m.DragObject);
+    EXPECT_TRUE(near(m.my_pos, home));
     Release(at(m.plier));
     Seconds(1.0f);
     EXPECT_TRUE(SettingHandler::isDrag);
@@ -164,6 +166,7 @@ TEST_F(PandaTest, AStraightPullLocksInputOnlyOnceThePlierHasArrived) {
     EXPECT_FALSE(SettingHandler::isDrag);
     EXPECT_FALSE(tooth->activeSelf());
     EXPECT_EQ(m.damagedTeeths.Count(), 0);
+    EXPECT_GT(at(m.plier).x, 10.0f) << "the plier leaves from its home, not from where it was grabbed";
     // Home again, still tilted.
     // (the head was still rocking back when the plier reached -7°)
     EXPECT_NEAR(m.plier->transform().eulerZ(), -7.0f, 0.5f);
