@@ -307,8 +307,7 @@ void PandaManager::PlierHeld() {
 }
 
 void PandaManager::PullTurnedOver(Obj tooth) {
-    DragObject = {};
-    show(upperIndi, false);
+    DentalVisit::PullBegins(*this);
 
     engine::Transform& p = plier->transform();
     engine::Transform* jaw0 = childOf(plier, 0);
@@ -337,15 +336,12 @@ void PandaManager::PullTurnedOver(Obj tooth) {
 }
 
 void PandaManager::PullStraight(Obj tooth) {
-    show(upperIndi, false);
-    DragObject = {};
-
-    engine::Transform& p = plier->transform();
     // Input stays live during the move: the lock comes only when the plier
     // has reached the tooth. The plier itself can't be taken again on its
-    // way there (a second pull, and a home in mid-air); the landing of the
-    // tooth gives its collider back.
-    setCollider(plier, false);
+    // way there (a second pull, and a home in mid-air).
+    DentalVisit::PullBegins(*this);
+
+    engine::Transform& p = plier->transform();
     engine::DOMove(p, kPullStraight, 1.0f).OnComplete([this, tooth] {
         SettingHandler::isDrag = true;
         engine::Transform& p = plier->transform();
