@@ -258,6 +258,49 @@ TEST_F(PandaTest, TheTrayStaysUntilEveryPulledToothIsReplaced) {
     EXPECT_TRUE(near(at(m.grid), {-7.62f, 0, 0}));
 }
 
+// The settings panel lifts the input lock when it closes, also in the
+// middle of a pull or a scrape: the tool at work still can't be taken up for
+// a second one, and it goes home to where it was first picked up.
+TEST_F(PandaTest, AToolAtWorkCantBeTakenWhenThePanelHasLiftedTheLock) {
+    for (bool plier : {true, false}) {
+        SCOPED_TRACE(plier ? "plier" : "pin");
+        PandaManager& m = Opened();
+        if (plier) m.Plier();
+        else m.PinPressed();
+        Seconds(1.2f);
+        Ref<GameObject> tool = plier ? m.plier : m.pin;
+        Ref<GameObject> tip = plier ? m.plierColl : m.pinColl;
+        engine::List<Ref<GameObject>>& targets = plier ? m.damagedTeeths : m.greenDirt;
+        Ref<GameObject> first;
+        for (auto& t : targets)
+            if (!plier || t->name == "damage teeth 1") first = t;
+        Ref<GameObject> other;
+        for (auto& t : targets)
+            if (t != first) other = t;
+        targets = {first, other};
+        const Vector3 homePos = at(tool);
+        HoldTipOn(tool, tip, at(first), 1);
+        for (int f = 0; f < 120 && !SettingHandler::isDrag; ++f) Frames(1);
+        ASSERT_TRUE(SettingHandler::isDrag);
+        Release(at(tool));
+        Seconds(1.2f);
+        auto& panel = *engine::FindObjectOfType<game::SettingHandler>();
+        panel.SettingPanel();
+        Frames(1);
+        panel.CrossBtn();
+        Frames(1);
+        ASSERT_FALSE(SettingHandler::isDrag) << "the panel has lifted the lock";
+        Press(at(tool));
+        EXPECT_FALSE(m.DragObject) << "the tool at work is not taken again";
+        MoveTo(at(other), 30);
+        Release(at(other));
+        Seconds(10.0f);
+        EXPECT_EQ(targets.Count(), 1);
+        EXPECT_TRUE(near(at(tool), homePos)) << "home is where it was first picked up";
+        EXPECT_FALSE(SettingHandler::isDrag);
+    }
+}
+
 TEST_F(PandaTest, TheScannerPassesOverSoundTeethAndOpensThePuzzleOfItsCrack) {
     PandaManager& m = Opened();
     m.scanner->transform().SetPosition({6.52f, -2.59f, 0});
