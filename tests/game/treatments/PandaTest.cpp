@@ -326,6 +326,30 @@ TEST_F(PandaTest, TheScannerPassesOverSoundTeethAndOpensThePuzzleOfItsCrack) {
     EXPECT_FALSE(m.teethPuzzle[0]->activeSelf());
 }
 
+// A quick second press while the scanner glides onto the crack it found
+// does not take it up again: one crack, one puzzle, and the scanner rests
+// at its home.
+TEST_F(PandaTest, TheScannerOnItsWayToTheCrackCantBeTakenAgain) {
+    PandaManager& m = Opened();
+    m.scanner->transform().SetPosition({6.52f, -2.59f, 0});
+    Frames(1);
+    const Vector3 home = at(m.scanner);
+    Ref<GameObject> crack = m.cracks[2];
+    HoldTipOn(m.scanner, m.scannerColl, at(crack), 60);
+    ASSERT_FALSE(m.DragObject);
+    Release(at(m.scanner));
+    Press(at(m.scanner));
+    EXPECT_FALSE(m.DragObject) << "the scanner on its way is not taken";
+    MoveTo(at(m.cracks[0]), 60);
+    Release(at(m.cracks[0]));
+    Seconds(3.3f);
+    int shown = 0;
+    for (auto& puzzle : m.teethPuzzle) shown += puzzle->activeSelf();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(m.teethPuzzle[2]->activeSelf());
+    EXPECT_TRUE(near(at(m.scanner), home));
+}
+
 TEST_F(PandaTest, SolvingTheToothPuzzleHidesItAndWakesTheMouthButton) {
     PandaManager& m = Opened();
     m.randomCracks = 0;
@@ -374,6 +398,37 @@ TEST_F(PandaTest, TheSyringeComesOnceAtTheFourthGermAndLaterGermsStillFade) {
         EXPECT_FALSE(colliderOn(germ));
         EXPECT_NEAR(germ->GetComponent<engine::SpriteRenderer>()->color.a, 0.0f, 1e-3f);
     }
+}
+
+// The syringe is back from a sore but its plunger is still coming back: a
+// child who grabs it at once can't take it yet, so the plunger never comes
+// off the syringe and the next sore is treated whole.
+TEST_F(PandaTest, TheSyringeWaitsForItsPlungerBeforeItCanBeTakenAgain) {
+    PandaManager& m = SyringeIn();
+    ASSERT_GE(m.pimples.Count(), 2);
+    Ref<GameObject> plunger = child(m.injection, 1);
+    const Vector3 rest = plunger->transform().localPosition();
+    Ref<GameObject> first = m.pimples[0], second = m.pimples[1];
+    m.pimples = {first, second};
+    HoldTipOn(m.injection, m.injecColl, at(first), 30);
+    ASSERT_FALSE(m.DragObject);
+    Release(at(first));
+    m.InjectionPressed();
+    Seconds(2.0f + 1.0f + 0.3f);  // the injection, the jump back, a little of the plunger's return
+    const Vector3 home = at(m.injection);
+    m.pimples = {second};
+    HoldTipOn(m.injection, m.injecColl, at(second), 30);
+    EXPECT_FALSE(m.arrowIndi->activeSelf()) << "the syringe was taken while its plunger was out";
+    Release(at(m.injection));
+    Seconds(1.5f);
+    EXPECT_NEAR(plunger->transform().localPosition().x, rest.x, 1e-3f) << "the plunger is back in its syringe";
+    EXPECT_NEAR(plunger->transform().localPosition().y, rest.y, 1e-3f);
+    EXPECT_TRUE(near(at(m.injection), home));
+    EXPECT_TRUE(m.DragObject == m.injection);
+    Release(at(m.injection));
+    HoldTipOn(m.injection, m.injecColl, at(second), 30);
+    EXPECT_TRUE(m.arrowIndi->activeSelf());
+    EXPECT_TRUE(colliderOn(plunger));
 }
 
 TEST_F(PandaTest, TheSyringeStaysHeldBetweenSoresAndLetsGoAfterTheLast) {
