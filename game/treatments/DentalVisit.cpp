@@ -153,6 +153,13 @@ DentalVisit::Scrub DentalVisit::BrushStep(M& m) {
 
 // ---- plier and the new teeth -------------------------------------------------------
 
+template <class M>
+void DentalVisit::PullBegins(M& m) {
+    m.DragObject = {};
+    show(m.upperIndi, false);
+    setCollider(m.plier, false);
+}
+
 void DentalVisit::AppendTurn(engine::Sequence& s, engine::Transform* t, float angle, float seconds) {
     if (t) s.Append(engine::DOLocalRotate(*t, angle, seconds));
     else s.AppendInterval(seconds);
@@ -232,6 +239,9 @@ void DentalVisit::ScrapeGerm(M& m, Obj germ, const char* contactSound, const cha
     setAnimator(m.pin, false);
     m.DragObject = {};
     SettingHandler::isDrag = true;
+    // The settings panel lifts the lock when it closes; the pin at work
+    // still can't be taken up for a second scrape.
+    setCollider(m.pin, false);
 
     if (contactSound) play(contactSound);
     Vector3 at = germ->transform().position();
@@ -265,6 +275,7 @@ void DentalVisit::GermScraped(M& m, Obj germ, std::function<void()> lastGerm, st
     m.greenDirt.Remove(germ);
     m.pin->transform().SetPosition(m.my_pos);
     setAnimator(m.pin, true);
+    setCollider(m.pin, true);
     // The pin stays the held tool: with the button still down it follows the
     // finger again, and a press anywhere picks it back up.
     m.DragObject = m.pin;
@@ -355,6 +366,7 @@ void DentalVisit::Fields(engine::TypeBuilder<M>& t) {
     template bool DentalVisit::Picked<M>(M&, int);                                                              \
     template void DentalVisit::Released<M>(M&);                                                                 \
     template DentalVisit::Scrub DentalVisit::BrushStep<M>(M&);                                                  \
+    template void DentalVisit::PullBegins<M>(M&);                                                               \
     template void DentalVisit::ToothLanded<M>(M&, Obj);                                                         \
     template void DentalVisit::NewToothPlaced<M>(M&);                                                           \
     template void DentalVisit::PinStep<M>(M&, const char*, const char*, std::function<void()>, std::function<void()>); \

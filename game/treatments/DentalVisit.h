@@ -68,6 +68,11 @@ public:
     template <class M>
     Scrub BrushStep(M& m);
 
+    // A pull begins: the plier at work can't be taken up again, even when
+    // the settings panel has lifted the input lock; ToothLanded gives its
+    // collider back.
+    template <class M>
+    static void PullBegins(M& m);
     // Appends a turn of the transform (or a pause of the same length when
     // the scene lacks it) to the sequence.
     static void AppendTurn(engine::Sequence& s, engine::Transform* t, float angle, float seconds);

@@ -44,6 +44,7 @@ void LensSelection::Start() {
 }
 
 void LensSelection::DelayText() {
+    if (chosen_) return;
     right->SetActive(true);
     left->SetActive(true);
 }
@@ -53,7 +54,7 @@ void LensSelection::setInteractable(const engine::Ref<engine::GameObject>& arrow
 }
 
 void LensSelection::NextLevelInterface(bool isIncrement) {
-    if (SettingHandler::isDrag) return;
+    if (SettingHandler::isDrag || chosen_) return;
     cross->SetActive(false);
     play("Click");
     LevelIndex += isIncrement ? 1 : -1;
@@ -74,8 +75,12 @@ void LensSelection::NextLevelInterface(bool isIncrement) {
 }
 
 void LensSelection::LoadScene(int sceneIndex) {
-    if (SettingHandler::isDrag) return;
+    if (SettingHandler::isDrag || chosen_) return;
     if (sceneIndex == kRightLens) {
+        chosen_ = true;
+        cross->SetActive(false);
+        setInteractable(right, false);
+        setInteractable(left, false);
         for (auto& page : allButtonsObjects)
             for (auto& button : page->GetComponentsInChildren<engine::Button>(true)) button->interactable = false;
         tick->SetActive(true);

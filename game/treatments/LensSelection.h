@@ -41,6 +41,10 @@ public:
 
 private:
     static void setInteractable(const engine::Ref<engine::GameObject>& arrow, bool on);
+
+    // The right lens is picked: the page, and the tick under its lens, stay
+    // as they are until the scene leaves.
+    bool chosen_ = false;
 };
 
 }  // namespace game

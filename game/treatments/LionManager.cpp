@@ -218,8 +218,7 @@ void LionManager::PlierHeld() {
 }
 
 void LionManager::PullTooth(Obj tooth) {
-    DragObject = {};
-    show(upperIndi, false);
+    DentalVisit::PullBegins(*this);
     setAnimator(tooth, false);
 
     engine::Transform& p = plier->transform();

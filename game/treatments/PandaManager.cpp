@@ -307,8 +307,7 @@ void PandaManager::PlierHeld() {
 }
 
 void PandaManager::PullTurnedOver(Obj tooth) {
-    DragObject = {};
-    show(upperIndi, false);
+    DentalVisit::PullBegins(*this);
 
     engine::Transform& p = plier->transform();
     engine::Transform* jaw0 = childOf(plier, 0);
@@ -337,12 +336,12 @@ void PandaManager::PullTurnedOver(Obj tooth) {
 }
 
 void PandaManager::PullStraight(Obj tooth) {
-    show(upperIndi, false);
-    DragObject = {};
+    // Input stays live during the move: the lock comes only when the plier
+    // has reached the tooth. The plier itself can't be taken again on its
+    // way there (a second pull, and a home in mid-air).
+    DentalVisit::PullBegins(*this);
 
     engine::Transform& p = plier->transform();
-    // Input stays live during the move: the lock comes only when the plier
-    // has reached the tooth.
     engine::DOMove(p, kPullStraight, 1.0f).OnComplete([this, tooth] {
         SettingHandler::isDrag = true;
         engine::Transform& p = plier->transform();
@@ -441,12 +440,14 @@ void PandaManager::ScannerHeld() {
 
     show(upperIndi, false);
     DragObject = {};
+    // One crack is found: the scanner gliding onto it can't be taken up
+    // again for a second find (and a second puzzle).
+    setCollider(scanner, false);
     Vector3 at = crack->transform().position();
     engine::DOMove(scanner->transform(), {at.x, at.y, 0.0f}, 0.2f).OnComplete([this, crack] {
         play("Task Complete");
         if (auto mark = childOf(crack, 0)) mark->gameObject().SetActive(true);
         setCollider(crack, false);
-        setCollider(scanner, false);
         Invoke("TeethPuzzleScene", 3.0f);
     });
 }
@@ -527,13 +528,19 @@ void PandaManager::DelayInjection() {
     if (randomPimples >= 0 && randomPimples < pimples.Count()) pimples.RemoveAt(randomPimples);
 
     engine::DOLocalJump(injection->transform(), kSyringeBack, 4.0f, 1, 1.0f).OnComplete([this] {
-        setCollider(injection, true);
+        // The syringe can be taken again only once its plunger is back: its
+        // return is a move in the world, which a syringe carried off to the
+        // next sore would leave behind.
         if (InjecLiquid) engine::DOScale(InjecLiquid->transform(), 0.0f, 1.0f);
         burst(injectParticles);
         Obj push = plunger();
-        if (!push) return;
+        if (!push) {
+            setCollider(injection, true);
+            return;
+        }
         engine::DOMove(push->transform(), push->transform().position() - kPlungerPull, 1.5f).OnComplete([this] {
             halt(injectParticles);
+            setCollider(injection, true);
             setAnimator(injection, true);
             if (pimples.Count() > 0) {
                 // The syringe stays the held tool, like the pin after a scrape.

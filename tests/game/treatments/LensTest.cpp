@@ -155,6 +155,34 @@ TEST_F(LensTest, TheRightLensPaysOnceAndLeadsBackToTheReportCheckByItself) {
     EXPECT_EQ(completions, 1);
 }
 
+// Once the right lens is picked the tick stays under it: the arrows are
+// switched off and no page turn (a tap or a bound call) shows another lens.
+TEST_F(LensTest, AfterTheRightPickThePageStaysWithTheTickUnderIt) {
+    OpenChoosing();
+    TapArrow(lens()->right);
+    TapLens();  // a wrong lens first: the cross is up
+    TapArrow(lens()->right);
+    TapLens();
+    ASSERT_TRUE(lens()->tick->activeInHierarchy());
+    EXPECT_FALSE(lens()->cross->activeInHierarchy());
+    EXPECT_FALSE(button(lens()->right).interactable);
+    EXPECT_FALSE(button(lens()->left).interactable);
+    TapArrow(lens()->right);
+    TapArrow(lens()->left);
+    lens()->NextLevelInterface(true);
+    EXPECT_EQ(lens()->LevelIndex, 2);
+    EXPECT_EQ(shownPage(), 2) << "the tick belongs under this lens";
+    lens()->LoadScene(3);
+    EXPECT_FALSE(lens()->cross->activeInHierarchy()) << "no cross beside the tick";
+    // The arrows' own timer does not bring them back after the pick.
+    lens()->DelayText();
+    Seconds(LensSelection::kLoadingDelay + 0.1f);
+    EXPECT_FALSE(lens()->right->activeInHierarchy());
+    lens()->DelayText();
+    EXPECT_FALSE(lens()->right->activeInHierarchy());
+    EXPECT_FALSE(lens()->left->activeInHierarchy());
+}
+
 TEST_F(LensTest, WhileTheInputIsLockedNeitherPagingNorPickingReacts) {
     OpenChoosing();
     game::SettingHandler::isDrag = true;

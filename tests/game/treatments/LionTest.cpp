@@ -531,6 +531,46 @@ TEST_F(LionPinTest, TheLastGermSendsThePinAwayAndOpensTheMouthButton) {
     EXPECT_FALSE(colliderOn(m.pin));
 }
 
+// The settings panel lifts the input lock when it closes, also in the
+// middle of a pull or a scrape. The tool at work still can't be taken up
+// again: no second pull or scrape starts, and the tool goes home to where
+// it was first picked up.
+TEST_F(LionTest, AToolAtWorkCantBeTakenWhenThePanelHasLiftedTheLock) {
+    for (bool plier : {true, false}) {
+        SCOPED_TRACE(plier ? "plier" : "pin");
+        LionManager& m = Opened();
+        if (plier) m.Plier();
+        else m.PinPressed();
+        Seconds(2.2f);
+        Ref<GameObject> tool = plier ? m.plier : m.pin;
+        Ref<GameObject> tip = plier ? m.plierColl : m.pinColl;
+        engine::List<Ref<GameObject>>& targets = plier ? m.damagedTeeths : m.greenDirt;
+        const Ref<GameObject> first = targets[0];
+        targets = {first, targets[1]};
+        const Vector3 home = at(tool);
+        HoldTipOn(tool, tip, at(first), 1);
+        for (int f = 0; f < 120 && !SettingHandler::isDrag; ++f) Frames(1);
+        ASSERT_TRUE(SettingHandler::isDrag);
+        Release(at(tool));
+        Seconds(1.2f);
+        auto& panel = *engine::FindObjectOfType<game::SettingHandler>();
+        panel.SettingPanel();
+        Frames(1);
+        panel.CrossBtn();
+        Frames(1);
+        ASSERT_FALSE(SettingHandler::isDrag) << "the panel has lifted the lock";
+        Press(at(tool));
+        EXPECT_FALSE(m.DragObject) << "the tool at work is not taken again";
+        MoveTo(at(targets[1]), 30);
+        Release(at(targets[1]));
+        Seconds(9.0f);
+        EXPECT_EQ(targets.Count(), 1);
+        EXPECT_TRUE(targets[0] != first);
+        EXPECT_TRUE(near(at(tool), home)) << "home is where it was first picked up";
+        EXPECT_FALSE(SettingHandler::isDrag);
+    }
+}
+
 // ---- the mouth and the end --------------------------------------------------------
 
 TEST_F(LionTest, EveryInteriorGermCallCountsAndTheEighthEndsTheStep) {

@@ -151,10 +151,12 @@ TEST_F(PandaTest, AStraightPullLocksInputOnlyOnceThePlierHasArrived) {
     ASSERT_FALSE(m.DragObject);
     EXPECT_FALSE(SettingHandler::isDrag);
     Release(at(m.plier));
-    // A press during the move is still seen: it takes the plier again.
+    // A press during the move is still seen, but the plier on its way to the
+    // tooth can't be taken again: no second pull, and its home stays.
     Vector3 home = m.my_pos;
     Press(at(m.plier));
-    EXPECT_FALSE(near(m.my_pos, home));
+    EXPECT_FALSE(m.DragObject);
+    EXPECT_TRUE(near(m.my_pos, home));
     Release(at(m.plier));
     Seconds(1.0f);
     EXPECT_TRUE(SettingHandler::isDrag);
@@ -164,6 +166,7 @@ TEST_F(PandaTest, AStraightPullLocksInputOnlyOnceThePlierHasArrived) {
     EXPECT_FALSE(SettingHandler::isDrag);
     EXPECT_FALSE(tooth->activeSelf());
     EXPECT_EQ(m.damagedTeeths.Count(), 0);
+    EXPECT_GT(at(m.plier).x, 10.0f) << "the plier leaves from its home, not from where it was grabbed";
     // Home again, still tilted.
     // (the head was still rocking back when the plier reached -7°)
     EXPECT_NEAR(m.plier->transform().eulerZ(), -7.0f, 0.5f);
@@ -255,6 +258,49 @@ TEST_F(PandaTest, TheTrayStaysUntilEveryPulledToothIsReplaced) {
     EXPECT_TRUE(near(at(m.grid), {-7.62f, 0, 0}));
 }
 
+// The settings panel lifts the input lock when it closes, also in the
+// middle of a pull or a scrape: the tool at work still can't be taken up for
+// a second one, and it goes home to where it was first picked up.
+TEST_F(PandaTest, AToolAtWorkCantBeTakenWhenThePanelHasLiftedTheLock) {
+    for (bool plier : {true, false}) {
+        SCOPED_TRACE(plier ? "plier" : "pin");
+        PandaManager& m = Opened();
+        if (plier) m.Plier();
+        else m.PinPressed();
+        Seconds(1.2f);
+        Ref<GameObject> tool = plier ? m.plier : m.pin;
+        Ref<GameObject> tip = plier ? m.plierColl : m.pinColl;
+        engine::List<Ref<GameObject>>& targets = plier ? m.damagedTeeths : m.greenDirt;
+        Ref<GameObject> first;
+        for (auto& t : targets)
+            if (!plier || t->name == "damage teeth 1") first = t;
+        Ref<GameObject> other;
+        for (auto& t : targets)
+            if (t != first) other = t;
+        targets = {first, other};
+        const Vector3 homePos = at(tool);
+        HoldTipOn(tool, tip, at(first), 1);
+        for (int f = 0; f < 120 && !SettingHandler::isDrag; ++f) Frames(1);
+        ASSERT_TRUE(SettingHandler::isDrag);
+        Release(at(tool));
+        Seconds(1.2f);
+        auto& panel = *engine::FindObjectOfType<game::SettingHandler>();
+        panel.SettingPanel();
+        Frames(1);
+        panel.CrossBtn();
+        Frames(1);
+        ASSERT_FALSE(SettingHandler::isDrag) << "the panel has lifted the lock";
+        Press(at(tool));
+        EXPECT_FALSE(m.DragObject) << "the tool at work is not taken again";
+        MoveTo(at(other), 30);
+        Release(at(other));
+        Seconds(10.0f);
+        EXPECT_EQ(targets.Count(), 1);
+        EXPECT_TRUE(near(at(tool), homePos)) << "home is where it was first picked up";
+        EXPECT_FALSE(SettingHandler::isDrag);
+    }
+}
+
 TEST_F(PandaTest, TheScannerPassesOverSoundTeethAndOpensThePuzzleOfItsCrack) {
     PandaManager& m = Opened();
     m.scanner->transform().SetPosition({6.52f, -2.59f, 0});
@@ -278,6 +324,30 @@ TEST_F(PandaTest, TheScannerPassesOverSoundTeethAndOpensThePuzzleOfItsCrack) {
     Seconds(3.0f);
     EXPECT_TRUE(m.teethPuzzle[2]->activeSelf());
     EXPECT_FALSE(m.teethPuzzle[0]->activeSelf());
+}
+
+// A quick second press while the scanner glides onto the crack it found
+// does not take it up again: one crack, one puzzle, and the scanner rests
+// at its home.
+TEST_F(PandaTest, TheScannerOnItsWayToTheCrackCantBeTakenAgain) {
+    PandaManager& m = Opened();
+    m.scanner->transform().SetPosition({6.52f, -2.59f, 0});
+    Frames(1);
+    const Vector3 home = at(m.scanner);
+    Ref<GameObject> crack = m.cracks[2];
+    HoldTipOn(m.scanner, m.scannerColl, at(crack), 60);
+    ASSERT_FALSE(m.DragObject);
+    Release(at(m.scanner));
+    Press(at(m.scanner));
+    EXPECT_FALSE(m.DragObject) << "the scanner on its way is not taken";
+    MoveTo(at(m.cracks[0]), 60);
+    Release(at(m.cracks[0]));
+    Seconds(3.3f);
+    int shown = 0;
+    for (auto& puzzle : m.teethPuzzle) shown += puzzle->activeSelf();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(m.teethPuzzle[2]->activeSelf());
+    EXPECT_TRUE(near(at(m.scanner), home));
 }
 
 TEST_F(PandaTest, SolvingTheToothPuzzleHidesItAndWakesTheMouthButton) {
@@ -328,6 +398,37 @@ TEST_F(PandaTest, TheSyringeComesOnceAtTheFourthGermAndLaterGermsStillFade) {
         EXPECT_FALSE(colliderOn(germ));
         EXPECT_NEAR(germ->GetComponent<engine::SpriteRenderer>()->color.a, 0.0f, 1e-3f);
     }
+}
+
+// The syringe is back from a sore but its plunger is still coming back: a
+// child who grabs it at once can't take it yet, so the plunger never comes
+// off the syringe and the next sore is treated whole.
+TEST_F(PandaTest, TheSyringeWaitsForItsPlungerBeforeItCanBeTakenAgain) {
+    PandaManager& m = SyringeIn();
+    ASSERT_GE(m.pimples.Count(), 2);
+    Ref<GameObject> plunger = child(m.injection, 1);
+    const Vector3 rest = plunger->transform().localPosition();
+    Ref<GameObject> first = m.pimples[0], second = m.pimples[1];
+    m.pimples = {first, second};
+    HoldTipOn(m.injection, m.injecColl, at(first), 30);
+    ASSERT_FALSE(m.DragObject);
+    Release(at(first));
+    m.InjectionPressed();
+    Seconds(2.0f + 1.0f + 0.3f);  // the injection, the jump back, a little of the plunger's return
+    const Vector3 home = at(m.injection);
+    m.pimples = {second};
+    HoldTipOn(m.injection, m.injecColl, at(second), 30);
+    EXPECT_FALSE(m.arrowIndi->activeSelf()) << "the syringe was taken while its plunger was out";
+    Release(at(m.injection));
+    Seconds(1.5f);
+    EXPECT_NEAR(plunger->transform().localPosition().x, rest.x, 1e-3f) << "the plunger is back in its syringe";
+    EXPECT_NEAR(plunger->transform().localPosition().y, rest.y, 1e-3f);
+    EXPECT_TRUE(near(at(m.injection), home));
+    EXPECT_TRUE(m.DragObject == m.injection);
+    Release(at(m.injection));
+    HoldTipOn(m.injection, m.injecColl, at(second), 30);
+    EXPECT_TRUE(m.arrowIndi->activeSelf());
+    EXPECT_TRUE(colliderOn(plunger));
 }
 
 TEST_F(PandaTest, TheSyringeStaysHeldBetweenSoresAndLetsGoAfterTheLast) {
