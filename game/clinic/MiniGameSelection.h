@@ -75,6 +75,8 @@ public:
     // after the patient's own treatment.
     static bool isRightReport(int slotOfCheckedIcon);
 
+    // A new visit begins (the clinic decoration opens): no treatment of it yet.
+    static void NewVisit() { treatedPatient = -1; }
     static void ResetStatics();
     static void Reflect(engine::TypeBuilder<MiniGameSelection>& t);
 

@@ -42,6 +42,9 @@ bool PickGrid::Confirm(const Category& c, const Celebration& celebration, std::f
     if (Locked()) return false;
     for (const auto& s : celebration.sounds) PlaySound(s);
     if (celebration.effect) celebration.effect();
+    // A tick is confirmed once: a second tap while the panel leaves would
+    // celebrate again and send the panel and the grid off a second time.
+    if (auto col = c.tick->GetComponent<engine::Collider2D>()) col->SetEnabled(false);
     engine::Transform& tick = c.tick->transform();
     if (tick.childCount() > 0)
         if (auto hint = tick.GetChild(0).gameObject().GetComponent<engine::Animator>()) hint->SetEnabled(false);

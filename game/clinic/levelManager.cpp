@@ -9,6 +9,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Text.h"
+#include "game/clinic/MiniGameSelection.h"
 #include "game/frame/AnalyticsRelay.h"
 #include "game/frame/AudioManager.h"
 #include "game/frame/GameManager.h"
@@ -106,6 +107,9 @@ void levelManager::Reflect(engine::TypeBuilder<levelManager>& t) {
 }
 
 void levelManager::Start() {
+    // Every visit passes here first: whatever the report check remembers of
+    // an earlier visit (one left halfway through Home) is not this visit's.
+    MiniGameSelection::NewVisit();
     GameManager::coinAmount = kReward;
     AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::GamePlayStartWithLevel,
                                 "Colors Changings Scene Started ");

@@ -1,11 +1,13 @@
 #include "game/frame/ExitPopUp.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "game/frame/AnalyticsRelay.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/ParentalGate.h"
+#include "game/frame/SettingHandler.h"
 
 namespace game {
 
@@ -32,6 +34,13 @@ void ExitPopUp::Update() {
     ExitPopBg->SetActive(true);
     blackTexture->SetActive(true);
     setButtonsShown(false);
+    if (!holding) {
+        holding = true;
+        lockBefore = SettingHandler::isDrag;
+        timeBefore = engine::Time::timeScale;
+    }
+    SettingHandler::isDrag = true;
+    engine::Time::timeScale = 0;
 }
 
 void ExitPopUp::setButtonsShown(bool shown) {
@@ -49,6 +58,10 @@ void ExitPopUp::NoButton() {
     ExitPopBg->SetActive(false);
     blackTexture->SetActive(false);
     setButtonsShown(true);
+    if (!holding) return;
+    holding = false;
+    SettingHandler::isDrag = lockBefore;
+    engine::Time::timeScale = timeBefore;
 }
 
 }  // namespace game

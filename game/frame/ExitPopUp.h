@@ -2,6 +2,11 @@
 // "Leave the game?": the device's back key opens the pop-up (while no other
 // panel owns the screen, see GameManager::stopEscacpe) and hides the buttons
 // it would otherwise sit over; yes quits, no puts everything back.
+//
+// While the pop-up the back key opened is up, the level waits behind it: the
+// input lock is held and the clock stands still (a drive would crash, a
+// treatment tool could be picked up under it); "no" gives both back as it
+// found them.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/List.h"
@@ -25,6 +30,9 @@ class ExitPopUp : public engine::Behaviour {
 
 private:
     void setButtonsShown(bool shown);
+    bool holding = false;  // this pop-up holds the lock and the clock
+    bool lockBefore = false;
+    float timeBefore = 1;
 };
 
 }  // namespace game

@@ -22,6 +22,7 @@ void RewardedVideoScript::Reflect(engine::TypeBuilder<RewardedVideoScript>& t) {
         .Field("UiBtns", &RewardedVideoScript::UiBtns)
         .Field("carsInterActable", &RewardedVideoScript::carsInterActable)
         .Field("pauseWhileUp", &RewardedVideoScript::pauseWhileUp)
+        .Field("shownWith", &RewardedVideoScript::shownWith)
         .Handler("VideoAdButtonPressed", &RewardedVideoScript::VideoAdButtonPressed)
         .Handler("YesPressed", &RewardedVideoScript::YesPressed)
         .Handler("NoPressed", &RewardedVideoScript::NoPressed)
@@ -95,6 +96,7 @@ void RewardedVideoScript::RewardSuccessfull() {
         SetSceneButtonsShown(true);
         SettingHandler::isDrag = false;
     }
+    returning = true;
     Invoke("VideoBtnDisplay", kButtonReturnSeconds);
 }
 
@@ -104,7 +106,18 @@ void RewardedVideoScript::RewardFailed() {
     RewardedVideoNotAvailablePopUp->SetActive(true);
 }
 
-void RewardedVideoScript::VideoBtnDisplay() { videoAdButton->SetActive(true); }
+void RewardedVideoScript::VideoBtnDisplay() {
+    returning = false;
+    videoAdButton->SetActive(true);
+}
+
+void RewardedVideoScript::LateUpdate() {
+    if (!shownWith || returning) return;
+    for (auto* up : {&videoAdPopUp, &NoInternetPopUp, &RewardedVideoNotAvailablePopUp})
+        if (*up && (*up)->activeSelf()) return;
+    const bool offered = shownWith->activeInHierarchy();
+    if (videoAdButton->activeSelf() != offered) videoAdButton->SetActive(offered);
+}
 
 void RewardedVideoScript::closeAndRestore(engine::Ref<engine::GameObject>& popUp) {
     popUp->SetActive(false);

@@ -35,6 +35,13 @@ class RewardedVideoScript : public engine::Behaviour {
     // is up, for a scene whose play goes on by itself (the drive's traffic
     // would otherwise crash into the ambulance behind the prompt).
     bool pauseWhileUp = false;
+    // Scene data, optional: the video button is offered only while this
+    // object (the level's settings button) is shown. Levels hide their gear
+    // when they end; a scene that then leaves by itself would otherwise load
+    // the next one in the middle of a video's coin award.
+    engine::Ref<engine::GameObject> shownWith;
+
+    void LateUpdate() override;
 
     void VideoAdButtonPressed();
     void YesPressed();
@@ -54,6 +61,7 @@ class RewardedVideoScript : public engine::Behaviour {
 
 private:
     void closeAndRestore(engine::Ref<engine::GameObject>& popUp);
+    bool returning = false;  // a reward was paid; the button comes back by itself
     void setPaused(bool paused);
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/device/Device.h"
 #include "engine/services/OfflineAnalytics.h"
 #include "engine/services/Services.h"
@@ -71,6 +72,26 @@ TEST_F(ExitPopUpTest, BackKeyDoesNothingWhileAnotherPanelOwnsTheScreen) {
          "key back\n");
     EXPECT_EQ(exitLines(), 1) << "closing the panel gives the back key back";
     EXPECT_TRUE(popUpShown());
+}
+
+TEST_F(ExitPopUpTest, TheLevelWaitsBehindThePopUpAndNoGivesTheLockAndClockBackAsFound) {
+    struct Case {
+        const char* name;
+        bool lockedBefore;
+    };
+    for (Case c : {Case{"a free level", false}, Case{"a pop-up already holding the lock", true}}) {
+        SCOPED_TRACE(c.name);
+        game::SettingHandler::isDrag = c.lockedBefore;
+        Play("key back\n");
+        ASSERT_TRUE(popUpShown());
+        EXPECT_TRUE(game::SettingHandler::isDrag);
+        EXPECT_EQ(engine::Time::timeScale, 0.0f);
+        Play("key back\n");  // already up: nothing changes what No gives back
+        Play("tap button:ExitPopUp.NoButton\n");
+        EXPECT_EQ(game::SettingHandler::isDrag, c.lockedBefore);
+        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        game::SettingHandler::isDrag = false;
+    }
 }
 
 TEST_F(ExitPopUpTest, YesReportsTheQuitAndQuits) {

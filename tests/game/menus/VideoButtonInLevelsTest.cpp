@@ -91,8 +91,35 @@ TEST_F(VideoButtonInLevelsTest, EachLevelOffersAVideoThatPaysItsCoins) {
         EXPECT_EQ(wallet.currentCoin, before + v.coinsToAward) << "the coins land";
         EXPECT_EQ(Stored(), before + v.coinsToAward);
         Seconds(3.0f);
-        EXPECT_TRUE(v.videoAdButton->activeSelf()) << "the button comes back";
+        // The drive may have crashed meanwhile (nobody steers): then its gear
+        // has gone and the button with it.
+        const bool offered = !v.shownWith || v.shownWith->activeInHierarchy();
+        EXPECT_EQ(v.videoAdButton->activeSelf(), offered) << "the button comes back";
         EXPECT_FALSE(SettingHandler::isDrag);
+    }
+}
+
+TEST_F(VideoButtonInLevelsTest, ALevelThatHidesItsGearAtTheEndTakesTheVideoButtonWithIt) {
+    // The drive and the lens selection leave by themselves a few seconds after
+    // hiding the gear; a video asked for then would lose its coins to the
+    // scene change.
+    for (const Level& level : kLevels) {
+        TearDown();
+        SetUp();
+        Use(level);
+        game::SelectionManager::selectedAnimal = level.patient;
+        Open(level.index);
+        Frames(2);
+        auto& v = *engine::FindObjectOfType<RewardedVideoScript>(true);
+        if (!v.shownWith) continue;
+        SCOPED_TRACE(level.scene);
+        ASSERT_TRUE(v.videoAdButton->activeInHierarchy());
+        v.shownWith->SetActive(false);
+        Frames(1);
+        EXPECT_FALSE(v.videoAdButton->activeSelf());
+        v.shownWith->SetActive(true);  // the exit pop-up gives the gear back
+        Frames(1);
+        EXPECT_TRUE(v.videoAdButton->activeSelf());
     }
 }
 
