@@ -1,8 +1,10 @@
 #include "engine/core/Log.h"
 
+#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <string>
 
 namespace engine {
 namespace {
@@ -10,12 +12,80 @@ constexpr std::size_t kKeptLines = 4000;
 struct LogState {
     std::vector<LogLine> lines;
     std::FILE* file = nullptr;
+    std::string path;
+    long written = 0;  // bytes in the file
+    long cap = Log::kDefaultFileCap;
     bool toStderr = true;
     LogLevel stderrMin = LogLevel::Info;
+    std::string dataDir, home;
+    // The line last written out, and how many times it came again since.
+    bool haveLast = false;
+    LogLevel lastLevel = LogLevel::Info;
+    std::string lastText;
+    long repeats = 0;
 };
 LogState& state() {
     static LogState s;
     return s;
+}
+
+// Replaces path where it stands for itself or a file below it, never where it
+// begins a longer name ("/home/al" in "/home/alice"): "path/x" becomes
+// below + "x", the bare path becomes bare.
+void replacePath(std::string& s, const std::string& path, const std::string& below, const std::string& bare) {
+    if (path.empty()) return;
+    for (std::size_t at = 0; (at = s.find(path, at)) != std::string::npos;) {
+        const std::size_t end = at + path.size();
+        const char next = end < s.size() ? s[end] : ' ';
+        if (next == '/') {
+            s.replace(at, path.size() + 1, below);
+            at += below.size();
+        } else if (std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '-' || next == '.') {
+            at = end;
+        } else {
+            s.replace(at, path.size(), bare);
+            at += bare.size();
+        }
+    }
+}
+
+// The text as written out: paths relative to the data directory, the home directory as "~".
+std::string outward(std::string_view text) {
+    auto& s = state();
+    std::string out(text);
+    replacePath(out, s.dataDir, "", ".");
+    replacePath(out, s.home, "~/", "~");
+    return out;
+}
+
+void rotate() {
+    auto& s = state();
+    if (!s.file) return;
+    std::fclose(s.file);
+    s.file = nullptr;
+    const std::string older = s.path + ".1";
+    std::rename(s.path.c_str(), older.c_str());  // replaces the older one
+    s.file = std::fopen(s.path.c_str(), "a");
+    s.written = 0;
+}
+
+void emit(LogLevel level, const std::string& text) {
+    auto& s = state();
+    if (s.file) {
+        int n = std::fprintf(s.file, "%s %s\n", Log::LevelName(level), text.c_str());
+        std::fflush(s.file);
+        if (n > 0) s.written += n;
+        if (s.written >= s.cap) rotate();
+    }
+    if (s.toStderr && level >= s.stderrMin) std::fprintf(stderr, "%s %s\n", Log::LevelName(level), text.c_str());
+}
+
+void flushRepeats() {
+    auto& s = state();
+    if (s.repeats == 0) return;
+    const long n = s.repeats;
+    s.repeats = 0;
+    emit(s.lastLevel, "(the line above came " + std::to_string(n) + " more time" + (n == 1 ? "" : "s") + ")");
 }
 }  // namespace
 
@@ -32,12 +102,16 @@ void Log::Write(LogLevel level, std::string_view text) {
     auto& s = state();
     if (s.lines.size() >= kKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kKeptLines / 4);
     s.lines.push_back({level, std::string(text)});
-    if (s.file) {
-        std::fprintf(s.file, "%s %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
-        std::fflush(s.file);
+    std::string out = outward(text);
+    if (s.haveLast && level == s.lastLevel && out == s.lastText) {
+        ++s.repeats;
+        return;
     }
-    if (s.toStderr && level >= s.stderrMin)
-        std::fprintf(stderr, "%s %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+    flushRepeats();
+    emit(level, out);
+    s.haveLast = true;
+    s.lastLevel = level;
+    s.lastText = std::move(out);
 }
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -46,13 +120,35 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 bool Log::OpenFile(const std::string& path) {
     CloseFile();
-    state().file = std::fopen(path.c_str(), "a");
-    return state().file != nullptr;
+    auto& s = state();
+    s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) return false;
+    s.path = path;
+    std::fseek(s.file, 0, SEEK_END);
+    s.written = std::ftell(s.file);
+    if (s.written >= s.cap) rotate();
+    return s.file != nullptr;
 }
 
 void Log::CloseFile() {
-    if (state().file) std::fclose(state().file);
-    state().file = nullptr;
+    auto& s = state();
+    flushRepeats();
+    s.haveLast = false;
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.path.clear();
+    s.written = 0;
+}
+
+void Log::SetFileCap(long bytes) { state().cap = bytes > 0 ? bytes : kDefaultFileCap; }
+
+void Log::SetPathsRelativeTo(const std::string& dir, const std::string& home) {
+    auto& s = state();
+    s.dataDir = dir;
+    while (s.dataDir.size() > 1 && s.dataDir.back() == '/') s.dataDir.pop_back();
+    s.home = home;
+    while (s.home.size() > 1 && s.home.back() == '/') s.home.pop_back();
+    if (s.home == "/") s.home.clear();
 }
 
 void Log::SetStderrLevel(LogLevel minimum) { state().stderrMin = minimum; }
