@@ -18,12 +18,17 @@ struct LogState {
     bool toStderr = true;
     LogLevel stderrMin = LogLevel::Info;
     std::string dataDir, home;
-    // The line last written out, and how many times it came again since.
-    bool haveLast = false;
-    LogLevel lastLevel = LogLevel::Info;
-    std::string lastText;
-    long repeats = 0;
+    // The last few different lines written out, each with how many times it
+    // came again since (not written); oldest first.
+    struct Recent {
+        LogLevel level;
+        std::string text;
+        long repeats;
+    };
+    std::deque<Recent> recent;
 };
+constexpr std::size_t kRecentLines = 8;
+constexpr long kRepeatsPerCount = 1000;  // a line repeating for hours still shows now and then
 LogState& state() {
     static LogState s;
     return s;
@@ -80,12 +85,15 @@ void emit(LogLevel level, const std::string& text) {
     if (s.toStderr && level >= s.stderrMin) std::fprintf(stderr, "%s %s\n", Log::LevelName(level), text.c_str());
 }
 
+void writeCount(LogState::Recent& r) {
+    if (r.repeats == 0) return;
+    const long n = r.repeats;
+    r.repeats = 0;
+    emit(r.level, r.text + " (" + std::to_string(n) + " more time" + (n == 1 ? "" : "s") + ")");
+}
+
 void flushRepeats() {
-    auto& s = state();
-    if (s.repeats == 0) return;
-    const long n = s.repeats;
-    s.repeats = 0;
-    emit(s.lastLevel, "(the line above came " + std::to_string(n) + " more time" + (n == 1 ? "" : "s") + ")");
+    for (auto& r : state().recent) writeCount(r);
 }
 }  // namespace
 
@@ -103,15 +111,17 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.lines.size() >= kKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kKeptLines / 4);
     s.lines.push_back({level, std::string(text)});
     std::string out = outward(text);
-    if (s.haveLast && level == s.lastLevel && out == s.lastText) {
-        ++s.repeats;
-        return;
-    }
+    // A line among the last few written (a retry failing every second, two
+    // of them taking turns) is counted instead of written again.
+    for (auto& r : s.recent)
+        if (r.level == level && r.text == out) {
+            if (++r.repeats >= kRepeatsPerCount) writeCount(r);
+            return;
+        }
     flushRepeats();
     emit(level, out);
-    s.haveLast = true;
-    s.lastLevel = level;
-    s.lastText = std::move(out);
+    s.recent.push_back({level, std::move(out), 0});
+    if (s.recent.size() > kRecentLines) s.recent.pop_front();
 }
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -133,7 +143,7 @@ bool Log::OpenFile(const std::string& path) {
 void Log::CloseFile() {
     auto& s = state();
     flushRepeats();
-    s.haveLast = false;
+    s.recent.clear();
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
     s.path.clear();

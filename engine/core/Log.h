@@ -4,8 +4,9 @@
 //
 // The file stays small: past its cap (about 1 MB) it is renamed to
 // "<file>.1", replacing the one before, and a fresh file is begun. A line
-// said again right after itself is not written again: the next different
-// line (or closing) first writes how many more times it came. Paths in
+// that is one of the last few written (said again, or two retries taking
+// turns) is counted instead of written again: the next new line, closing,
+// or every thousandth repeat writes it once more with the count. Paths in
 // lines written out are shown relative to the data directory, and the home
 // directory as "~", so the log never holds the user's login name.
 #include <string>

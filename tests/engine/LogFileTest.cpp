@@ -67,24 +67,45 @@ TEST_F(LogFileTest, ALineSaidAgainAndAgainIsWrittenOnceWithACount) {
     Log::Info("a scene opens");
     Log::Info("a scene opens");
     Log::Error("a scene opens");  // another level is another line
-    Log::Info("once");
     Log::CloseFile();
     EXPECT_EQ(LinesOf(file), (std::vector<std::string>{
                                  "WARNING no sound device",
-                                 "WARNING (the line above came 4 more times)",
+                                 "WARNING no sound device (4 more times)",
                                  "INFO a scene opens",
-                                 "INFO (the line above came 1 more time)",
+                                 "INFO a scene opens (1 more time)",
                                  "ERROR a scene opens",
-                                 "INFO once",
                              }));
     EXPECT_EQ(Log::Count(engine::LogLevel::Warning), 5) << "what tests read is every line said";
 }
 
-TEST_F(LogFileTest, RepeatsBeforeTheFileClosesAreCounted) {
+// Offline, the ads retry once a second each: two lines taking turns for as
+// long as the game is idle.
+TEST_F(LogFileTest, LinesTakingTurnsAreCountedToo) {
     ASSERT_TRUE(Log::OpenFile(file));
-    for (int i = 0; i < 3; ++i) Log::Info("tick");
+    Log::Info("Tiny Vet starts");
+    for (int i = 0; i < 600; ++i) {
+        Log::Info("banner failed to load: no internet");
+        Log::Info("video failed to load: no internet");
+    }
+    Log::Info("Tiny Vet ends");
     Log::CloseFile();
-    EXPECT_EQ(LinesOf(file), (std::vector<std::string>{"INFO tick", "INFO (the line above came 2 more times)"}));
+    EXPECT_EQ(LinesOf(file), (std::vector<std::string>{
+                                 "INFO Tiny Vet starts",
+                                 "INFO banner failed to load: no internet",
+                                 "INFO video failed to load: no internet",
+                                 "INFO banner failed to load: no internet (599 more times)",
+                                 "INFO video failed to load: no internet (599 more times)",
+                                 "INFO Tiny Vet ends",
+                             }));
+}
+
+TEST_F(LogFileTest, ALineRepeatingForHoursStillShowsItsCountNowAndThen) {
+    ASSERT_TRUE(Log::OpenFile(file));
+    for (int i = 0; i < 2501; ++i) Log::Info("tick");
+    EXPECT_EQ(LinesOf(file), (std::vector<std::string>{"INFO tick", "INFO tick (1000 more times)", "INFO tick (1000 more times)"}))
+        << "written while the game runs, not only at the end";
+    Log::CloseFile();
+    EXPECT_EQ(LinesOf(file).back(), "INFO tick (500 more times)");
 }
 
 TEST_F(LogFileTest, PathsAreRelativeToTheDataDirectoryAndNeverNameTheHome) {
