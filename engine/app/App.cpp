@@ -11,6 +11,7 @@
 #include <thread>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -410,6 +411,9 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     const bool haveDir = !ec && fs::is_directory(dataDir);
+    // The log never names the home directory (the user's login name).
+    const char* home = std::getenv("HOME");
+    Log::SetPathsRelativeTo(dataDir, home ? home : "");
     const bool logging = haveDir && Log::OpenFile(dataDir + "/tinyvet.log");
 
     Log::SetStderr(true);

@@ -70,7 +70,7 @@ public:
 
     bool Run(std::vector<ScriptStep>& out, std::string& error) {
         std::size_t i = 0;
-        if (!block(i, -1, out)) {
+        if (!block(i, -1, nullptr, out)) {
             error = error_;
             return false;
         }
@@ -84,8 +84,8 @@ private:
     }
 
     // Steps of one block: lines indented more than `parentIndent`, until `end`
-    // (for a repeat block) or the end of the file.
-    bool block(std::size_t& i, int parentIndent, std::vector<ScriptStep>& out) {
+    // (for the repeat block opened on `opener`) or the end of the file.
+    bool block(std::size_t& i, int parentIndent, const Line* opener, std::vector<ScriptStep>& out) {
         bool inRepeat = parentIndent >= 0;
         while (i < lines_.size()) {
             const Line& l = lines_[i];
@@ -100,15 +100,12 @@ private:
             if (!parseStep(l, l.words, 0, step)) return false;
             ++i;
             if (step.kind == ScriptStep::Kind::Repeat) {
-                if (!block(i, l.indent, step.body)) return false;
+                if (!block(i, l.indent, &l, step.body)) return false;
                 if (step.body.empty()) return fail(l, "empty repeat block");
             }
             out.push_back(std::move(step));
         }
-        if (inRepeat) {
-            error_ = file_ + ": a repeat block is not closed with 'end'";
-            return false;
-        }
+        if (inRepeat) return fail(*opener, "this repeat block is not closed with 'end'");
         return true;
     }
 

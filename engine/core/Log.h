@@ -1,6 +1,14 @@
 #pragma once
 // Plain diagnostic lines with a level, to the log file and stderr, and kept
 // in memory (the last few thousand) so tests can read what was said.
+//
+// The file stays small: past its cap (about 1 MB) it is renamed to
+// "<file>.1", replacing the one before, and a fresh file is begun. A line
+// that is one of the last few written (said again, or two retries taking
+// turns) is counted instead of written again: the next new line, closing,
+// or every thousandth repeat writes it once more with the count. Paths in
+// lines written out are shown relative to the data directory, and the home
+// directory as "~", so the log never holds the user's login name.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +30,10 @@ struct Log {
 
     // Appends to path (created when missing); false when it cannot be opened.
     static bool OpenFile(const std::string& path);
+    static constexpr long kDefaultFileCap = 1 << 20;
+    static void SetFileCap(long bytes);
+    // Paths below dir are written relative to it; below home, from "~".
+    static void SetPathsRelativeTo(const std::string& dir, const std::string& home);
     static void CloseFile();
     // Which levels go to stderr: all (Info), Warning and up, only Error, or none.
     static void SetStderrLevel(LogLevel minimum);

@@ -37,6 +37,11 @@ std::optional<BuildTable> BuildTable::Load(const std::string& path, std::string_
     auto file = SceneFile::Open(path, error);
     if (!file) return std::nullopt;
     const Json& root = file->root();
+    // The error line names the line of the value it is about: "path:N: ...".
+    auto at_line = [&](const Json& v) {
+        if (int n = file->LineOf(&v); n && error.rfind(path + ": ", 0) == 0) error.insert(path.size(), ":" + std::to_string(n));
+        return std::nullopt;
+    };
     const Json* list = nullptr;
     std::string where = path + ": ";
     if (root.is_array()) {
@@ -57,7 +62,7 @@ std::optional<BuildTable> BuildTable::Load(const std::string& path, std::string_
     }
     if (!list->is_array()) {
         error = where + "expected an array of entries, got " + shown(*list);
-        return std::nullopt;
+        return at_line(*list);
     }
 
     BuildTable table;
@@ -68,7 +73,7 @@ std::optional<BuildTable> BuildTable::Load(const std::string& path, std::string_
         std::string at = where + "entry " + std::to_string(i);
         if (!e.is_object()) {
             error = at + ": expected {\"index\": N, \"name\": ...}, got " + shown(e);
-            return std::nullopt;
+            return at_line(e);
         }
         if (auto n = e.find("name"); n != e.end() && n->is_string()) at += " (\"" + n->get<std::string>() + "\")";
         Entry entry;
@@ -83,40 +88,40 @@ std::optional<BuildTable> BuildTable::Load(const std::string& path, std::string_
             if (key == "index") {
                 if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > INT_MAX) {
                     bad("a build index (0 or more)");
-                    return std::nullopt;
+                    return at_line(value);
                 }
                 entry.index = value.get<int>();
                 hasIndex = true;
             } else if (key == "name" || key == "controller" || key == "file") {
                 if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
                     bad("a non-empty string");
-                    return std::nullopt;
+                    return at_line(value);
                 }
                 (key == "name" ? entry.name : key == "controller" ? entry.controller : entry.file) = value.get<std::string>();
             } else {
                 error = at + ", \"" + key + "\": unknown key (an entry takes index, name, controller, file)";
-                return std::nullopt;
+                return at_line(value);
             }
         }
         if (!hasIndex || entry.name.empty()) {
             error = at + ": needs \"index\" and \"name\"";
-            return std::nullopt;
+            return at_line(e);
         }
         if (entry.file.empty()) entry.file = "scenes/" + entry.name + ".json";
         for (const Entry& other : table.entries_) {
             if (other.index == entry.index) {
                 error = at + ", index: build index " + std::to_string(entry.index) + " is also \"" + other.name + "\"";
-                return std::nullopt;
+                return at_line(e["index"]);
             }
             if (other.name == entry.name) {
                 error = at + ", name: \"" + entry.name + "\" is also build index " + std::to_string(other.index);
-                return std::nullopt;
+                return at_line(e["name"]);
             }
         }
         std::error_code ec;
         if (!std::filesystem::is_regular_file(dir + entry.file, ec)) {
             error = at + ", file: no file " + dir + entry.file;
-            return std::nullopt;
+            return at_line(e.contains("file") ? e["file"] : e);
         }
         table.entries_.push_back(std::move(entry));
     }

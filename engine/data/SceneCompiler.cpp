@@ -189,6 +189,7 @@ bool parseArgJson(const Json& v, ArgKind kind, HandlerArg& out) {
 
 void SceneCompiler::reset() {
     files_.clear();
+    at_ = nullptr;
     nodes_.clear();
     roots_.clear();
     templateNames_.clear();
@@ -280,8 +281,16 @@ std::shared_ptr<const SceneFile> SceneCompiler::openPrefab(const std::string& na
     return f;
 }
 
+// ":<line>" of value in whichever file of this compile holds it; "" when none does.
+std::string SceneCompiler::lineOf(const Json* value) const {
+    if (!value) return "";
+    for (const auto& f : files_)
+        if (int n = f->LineOf(value)) return ":" + std::to_string(n);
+    return "";
+}
+
 void SceneCompiler::fail(const Where& w, std::string_view field, std::string_view what) const {
-    std::string line = *w.file + ": object " + inQuotes(w.object);
+    std::string line = *w.file + lineOf(at_) + ": object " + inQuotes(w.object);
     if (!field.empty()) line += ", " + std::string(field);
     line += ": ";
     line += what;
@@ -326,6 +335,7 @@ int SceneCompiler::expand(const Json& obj, int parent, Ctx ctx, std::vector<std:
     // A prefab's root starts its file's paths, wherever the instance sits.
     const bool startsFile = ctx.scope == kNewScope;
     Where outer{ctx.file, parent >= 0 && !startsFile ? displayPath(parent, ctx.fileRoot) : std::string()};
+    at_ = &obj;
     if (!obj.is_object()) {
         if (parent < 0) failFile(*ctx.file, label + ": expected an object, got " + shown(obj));
         fail(outer, label, "expected an object, got " + shown(obj));
@@ -341,6 +351,7 @@ int SceneCompiler::expand(const Json& obj, int parent, Ctx ctx, std::vector<std:
         if (auto it = obj.find("name"); it != obj.end() && it->is_string()) name = it->get<std::string>();
         Where self{ctx.file, outer.object.empty() ? name : outer.object + "/" + name};
         for (auto& [key, value] : obj.items()) {
+            at_ = &value;
             if (key == "overrides") fail(self, "overrides", "overrides go with \"prefab\"");
             if (!isObjectKey(key)) fail(self, inQuotes(key), std::string("unknown key (an object takes ") + kObjectKeyList + ")");
         }
@@ -356,6 +367,7 @@ int SceneCompiler::expand(const Json& obj, int parent, Ctx ctx, std::vector<std:
     for (std::string_view key : {"name", "tag", "active", "position", "rotation", "scale", "components", "rect"})
         if (auto it = obj.find(key); it != obj.end()) applyKey(idx, key, *it, ctx, instance);
     if (auto it = obj.find("children"); it != obj.end()) {
+        at_ = &*it;
         if (!it->is_array()) fail(whereOf(idx, ctx), "children", "expected an array of objects, got " + shown(*it));
         for (std::size_t i = 0; i < it->size(); ++i)
             expand((*it)[i], idx, ctx, stack, "children[" + std::to_string(i) + "]", "GameObject");
@@ -374,15 +386,19 @@ int SceneCompiler::expandInstance(const Json& obj, int parent, Ctx ctx, std::vec
     std::string shownName;
     if (auto it = obj.find("name"); it != obj.end() && it->is_string()) shownName = it->get<std::string>();
     const Json& prefabValue = obj["prefab"];
+    at_ = &prefabValue;
     std::string prefab = prefabValue.is_string() ? prefabValue.get<std::string>() : std::string();
     if (shownName.empty()) shownName = prefab.empty() ? label : prefab;
     const bool startsFile = ctx.scope == kNewScope;
     Where outer{ctx.file, parent >= 0 && !startsFile ? displayPath(parent, ctx.fileRoot) + "/" + shownName : shownName};
     if (!prefabValue.is_string() || prefab.empty())
         fail(outer, "prefab", "expected a prefab name, got " + shown(prefabValue));
-    for (auto& [key, value] : obj.items())
+    for (auto& [key, value] : obj.items()) {
+        at_ = &value;
         if (!isObjectKey(key))
             fail(outer, inQuotes(key), std::string("unknown key (an object takes ") + kObjectKeyList + ")");
+    }
+    at_ = &prefabValue;
     if (std::find(stack.begin(), stack.end(), prefab) != stack.end()) {
         std::string chain;
         for (auto& s : stack) chain += s + " > ";
@@ -398,6 +414,7 @@ int SceneCompiler::expandInstance(const Json& obj, int parent, Ctx ctx, std::vec
 
 void SceneCompiler::applyKey(int node, std::string_view key, const Json& value, const Ctx& ctx, bool merge) {
     Where where = whereOf(node, ctx);
+    at_ = &value;
     ScenePlan::Node& p = nodes_[static_cast<std::size_t>(node)].plan;
     if (key == "name" || key == "tag") {
         if (!value.is_string() || value.get_ref<const std::string&>().empty())
@@ -436,11 +453,13 @@ void SceneCompiler::applyKey(int node, std::string_view key, const Json& value, 
 void SceneCompiler::applyComponent(int node, const Json& entry, const Ctx& ctx, bool merge, std::size_t index) {
     Where where = whereOf(node, ctx);
     const std::string slot = "components[" + std::to_string(index) + "]";
+    at_ = &entry;
     if (!entry.is_object()) fail(where, slot, "expected {\"type\": ...}, got " + shown(entry));
     auto typeIt = entry.find("type");
     if (typeIt == entry.end() || !typeIt->is_string()) fail(where, slot, "needs \"type\": the component's class");
     const std::string typeName = typeIt->get<std::string>();
     const std::string comp = "component " + inQuotes(typeName);
+    at_ = &*typeIt;
     const TypeInfo* type = TypeInfo::Find(typeName);
     if (!type) fail(where, comp, "unknown component type");
     if (!type->IsA(Component::StaticType())) fail(where, comp, typeName + " is not a component");
@@ -462,6 +481,7 @@ void SceneCompiler::applyComponent(int node, const Json& entry, const Ctx& ctx, 
     }
     for (auto& [key, value] : entry.items()) {
         if (key == "type") continue;
+        at_ = &value;
         const std::string label = typeName + "." + key;
         if (key == "enabled") {
             if (!type->IsA(Behaviour::StaticType())) fail(where, label, typeName + " has no enabled flag");
@@ -487,11 +507,13 @@ int SceneCompiler::rectComponent(int node, const Where& where) {
 
 void SceneCompiler::applyRect(int node, const Json& value, const Ctx& ctx) {
     Where where = whereOf(node, ctx);
+    at_ = &value;
     if (!value.is_object()) fail(where, "rect", "expected an object of " + content_.rectType + " fields, got " + shown(value));
     int ci = rectComponent(node, where);
     const TypeInfo& type = *nodes_[static_cast<std::size_t>(node)].comps[static_cast<std::size_t>(ci)].type;
     for (auto& [key, v] : value.items()) {
         const std::string label = "rect." + key;
+        at_ = &v;
         if (key == "position") {
             // The anchored position is the Transform's local position.
             ScenePlan::Node& p = nodes_[static_cast<std::size_t>(node)].plan;
@@ -509,11 +531,13 @@ void SceneCompiler::applyRect(int node, const Json& value, const Ctx& ctx) {
 
 void SceneCompiler::applyOverrides(int root, const Json& overrides, const Ctx& ctx, const std::string& prefab) {
     Where where = whereOf(root, ctx);
+    at_ = &overrides;
     if (!overrides.is_object())
         fail(where, "overrides", "expected {\"Path/In/Prefab\": {\"Component.field\": value}}, got " + shown(overrides));
     // Every path is found before any override renames an object on it.
     std::vector<int> targets;
     for (auto& [path, entries] : overrides.items()) {
+        at_ = &entries;
         int target = findPath(root, path);
         if (target < 0) fail(where, "overrides " + inQuotes(path), "no object " + inQuotes(path) + " in prefab " + prefab);
         if (!entries.is_object())
@@ -524,6 +548,7 @@ void SceneCompiler::applyOverrides(int root, const Json& overrides, const Ctx& c
     for (auto& [path, entries] : overrides.items()) {
         int target = targets[t++];
         for (auto& [key, value] : entries.items()) {
+            at_ = &value;
             Where at = whereOf(target, ctx);
             std::size_t dot = key.find('.');
             if (dot == std::string::npos) {
@@ -752,6 +777,7 @@ ScenePlan::Value SceneCompiler::convertHandler(const Json& v, int scope, const S
 }
 
 ScenePlan::Value SceneCompiler::convert(const ValueType& type, const Json& v, int scope, const Site& site) {
+    at_ = &v;
     ScenePlan::Value out;
     out.kind = type.kind;
     switch (type.kind) {

@@ -112,6 +112,9 @@ private:
 
     const ContentRoot& content_;
     std::vector<std::shared_ptr<const SceneFile>> files_;  // keeps every value an Assign points at alive
+    // The value being checked now: an error line names the line it starts on.
+    const Json* at_ = nullptr;
+    std::string lineOf(const Json* value) const;
     std::vector<Node> nodes_;
     std::vector<int> roots_;
     std::vector<std::string> templateNames_;

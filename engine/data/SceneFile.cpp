@@ -1,5 +1,6 @@
 #include "engine/data/SceneFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -117,7 +118,81 @@ void brief(const Json& v, int depth, std::string& out, std::size_t budget) {
     out += v.dump(-1, ' ', false, Json::error_handler_t::replace);  // a scalar: no nesting
 }
 
+// The line of every value of text, in the order the values start: the order
+// in which a walk of the parsed tree (members in the order written) meets
+// them. Keys are not values.
+std::vector<int> valueLines(const std::string& text) {
+    std::vector<int> lines;
+    struct Open {
+        bool object;
+        bool wantKey;
+    };
+    std::vector<Open> open;
+    int line = 1;
+    const std::size_t n = text.size();
+    auto isDelimiter = [](char c) {
+        return c == ',' || c == ':' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/';
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r' || c == ':') continue;
+        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            while (i + 1 < n && text[i + 1] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            for (i += 2; i + 1 < n && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+                if (text[i] == '\n') ++line;
+            ++i;
+            continue;
+        }
+        if (c == ',') {
+            if (!open.empty() && open.back().object) open.back().wantKey = true;
+            continue;
+        }
+        if (c == ']' || c == '}') {
+            if (!open.empty()) open.pop_back();
+            continue;
+        }
+        const bool isKey = !open.empty() && open.back().object && open.back().wantKey;
+        if (!isKey) lines.push_back(line);
+        if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            if (isKey) open.back().wantKey = false;
+        } else if (c == '[' || c == '{') {
+            open.push_back({c == '{', c == '{'});
+        } else {
+            while (i + 1 < n && !isDelimiter(text[i + 1])) ++i;
+        }
+    }
+    return lines;
+}
+
 }  // namespace
+
+int SceneFile::LineOf(const Json* value) const {
+    std::call_once(linesOnce_, [this] {
+        std::vector<int> lines = valueLines(text_);
+        std::vector<const Json*> order;
+        std::vector<const Json*> todo{root_.get()};
+        while (!todo.empty()) {  // pre-order, children in the order written
+            const Json* v = todo.back();
+            todo.pop_back();
+            order.push_back(v);
+            if (v->is_structured())
+                for (auto it = v->rbegin(); it != v->rend(); ++it) todo.push_back(&*it);
+        }
+        if (order.size() != lines.size()) return;  // not the text this tree came from: no lines rather than wrong ones
+        for (std::size_t i = 0; i < order.size(); ++i) lines_.emplace(order[i], lines[i]);
+    });
+    auto it = lines_.find(value);
+    return it != lines_.end() ? it->second : 0;
+}
 
 std::string SceneFile::Brief(const Json& value, std::size_t maxChars) {
     std::string s;
@@ -127,7 +202,8 @@ std::string SceneFile::Brief(const Json& value, std::size_t maxChars) {
     return s;
 }
 
-SceneFile::SceneFile(std::string path, std::unique_ptr<Json> root) : path_(std::move(path)), root_(std::move(root)) {}
+SceneFile::SceneFile(std::string path, std::unique_ptr<Json> root, std::string text)
+    : path_(std::move(path)), root_(std::move(root)), text_(std::move(text)) {}
 SceneFile::~SceneFile() = default;
 
 std::shared_ptr<const SceneFile> SceneFile::Parse(const std::string& path, const std::string& text, std::string& error) {
@@ -161,13 +237,20 @@ std::shared_ptr<const SceneFile> SceneFile::Parse(const std::string& path, const
         // A literal beyond a double ("1E400") is not a syntax error but must
         // fail the same way, never escape the loader.
         error = path + ": " + rangeMessage(e.what());
+        const std::string what = e.what(), mark = "parsing '";
+        if (auto at = what.find(mark); at != std::string::npos) {
+            std::string number = what.substr(at + mark.size());
+            if (!number.empty() && number.back() == '\'') number.pop_back();
+            if (auto pos = text.find(number); !number.empty() && pos != std::string::npos)
+                error.insert(path.size(), ":" + std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n')));
+        }
         return nullptr;
     }
     if (!duplicate.empty()) {
         error = path + ": key \"" + oneLine(duplicate) + "\" is given twice in one object";
         return nullptr;
     }
-    return std::make_shared<const SceneFile>(path, std::move(root));
+    return std::make_shared<const SceneFile>(path, std::move(root), text);
 }
 
 std::shared_ptr<const SceneFile> SceneFile::Open(const std::string& path, std::string& error) {

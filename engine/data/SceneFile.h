@@ -9,7 +9,9 @@
 // messages) may then recurse without running out of stack.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -38,14 +40,20 @@ public:
     // How many files have been parsed since start: the cache's effect, for tests and benchmarks.
     static std::int64_t parseCount();
 
-    SceneFile(std::string path, std::unique_ptr<Json> root);
+    SceneFile(std::string path, std::unique_ptr<Json> root, std::string text = {});
     ~SceneFile();
     const std::string& path() const { return path_; }
     const Json& root() const { return *root_; }
+    // The line on which value (a node of root()) starts; 0 when it is not
+    // one of this file's. Worked out on the first call, for error lines only.
+    int LineOf(const Json* value) const;
 
 private:
     std::string path_;
     std::unique_ptr<Json> root_;
+    std::string text_;
+    mutable std::once_flag linesOnce_;
+    mutable std::unordered_map<const Json*, int> lines_;
 };
 
 }  // namespace engine

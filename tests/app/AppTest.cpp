@@ -349,3 +349,22 @@ TEST_F(AppTest, TenMinutesOfflineAskForAdsAfterPausesThatDouble) {
     EXPECT_LE(rewarded, 11);
     EXPECT_GE(interstitials, 9);
 }
+
+// What the log records stays on the machine's side of privacy: no home
+// directory (it holds the login name), paths relative to the data directory.
+TEST_F(AppTest, TheLogNamesNoHomeDirectory) {
+    const fs::path home = root / "home" / "alice";
+    fs::create_directories(home);
+    write(root / "bad.txt", "wait 0.1\ntap /Canvas/Nothing\n");
+    const std::string cmd = "cd " + quote(root.string()) + " && env -u XDG_DATA_HOME HOME=" + quote(home.string()) +
+                            " SDL_AUDIODRIVER=dummy " + quote(TINYVET_BINARY) + " demo --headless --content " +
+                            quote(content.string()) + " --script bad.txt >/dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const fs::path log = home / ".local" / "share" / "tinyvet" / "tinyvet.log";
+    ASSERT_TRUE(fs::exists(log));
+    const std::string text = slurp(log);
+    EXPECT_NE(text.find("prefs: opened \"prefs.sqlite\""), std::string::npos) << text;
+    EXPECT_EQ(text.find(home.string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("alice"), std::string::npos) << text;
+}

@@ -99,7 +99,9 @@ TEST_F(DataBuildTableTest, MistakesGiveOneLineNamingTheEntry) {
         std::string error;
         auto table = BuildTable::Load(buildFile(), "clinic", error);
         EXPECT_FALSE(table) << c.what << ": expected the chain to be refused";
-        std::string expected = buildFile() + ": " + c.error;
+        // Each fixture is one line: an error about a value names line 1.
+        const bool aboutAValue = c.error.rfind("no chain", 0) != 0 && c.error.rfind("JSON", 0) != 0;
+        std::string expected = buildFile() + (aboutAValue ? ":1: " : ": ") + c.error;
         for (std::size_t p; (p = expected.find("DIR")) != std::string::npos;) expected.replace(p, 3, dir);
         EXPECT_EQ(error, expected) << c.what;
     }

@@ -77,13 +77,13 @@ TEST_F(DataSceneFileTest, BadFilesGiveOneLineNamingTheFile) {
     struct Case {
         const char* what;
         const char* text;
-        const char* error;  // after "<path>: "
+        const char* error;  // after "<path>: " or "<path>:<line>: "
     };
     const std::vector<Case> cases = {
         {"syntax", "{\n  \"a\": [1, 2,\n}", "JSON syntax error at line 3, column 1: unexpected '}'; expected '[', '{', or a literal"},
         {"unterminated", "{\"a\": 1", "JSON syntax error at line 1, column 8: unexpected end of input; expected '}'"},
         {"duplicate key", R"({"objects": [{"name": "A", "tag": "x", "name": "B"}]})", "key \"name\" is given twice in one object"},
-        {"number beyond a double", R"({"objects": [{"scale": 44448E44444444}]})", "JSON number too large: 44448E44444444"},
+        {"number beyond a double", "{\"objects\": [\n{\"scale\": 44448E44444444}]}", "JSON number too large: 44448E44444444"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,7 +91,8 @@ TEST_F(DataSceneFileTest, BadFilesGiveOneLineNamingTheFile) {
         SceneFile::ClearCache();
         std::string error;
         EXPECT_EQ(SceneFile::Open(path, error), nullptr);
-        EXPECT_EQ(error, path + ": " + c.error) << c.what;
+        const std::string at = std::string(c.what) == "number beyond a double" ? ":2: " : ": ";
+        EXPECT_EQ(error, path + at + c.error) << c.what;
     }
     std::string error;
     EXPECT_EQ(SceneFile::Open((dir / "missing.json").string(), error), nullptr);

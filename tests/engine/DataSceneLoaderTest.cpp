@@ -543,7 +543,7 @@ TEST_F(DataLoadTest, InstalledBuilderOpensTheChainsScenes) {
     Log::ClearLines();
     rt->LoadNow(2);
     EXPECT_EQ(rt->objectCount(), 0u) << "a bad scene opens nothing";
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, file("scenes/Broken.json") + ": object \"X\", component \"NoSuchThing\": unknown component type"))
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, file("scenes/Broken.json") + ":1: object \"X\", component \"NoSuchThing\": unknown component type"))
         << "the loader's line is logged";
     rt->LoadNow(7);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "no scene with build index 7"));
@@ -576,97 +576,97 @@ TEST_F(DataLoadTest, EveryMistakeStopsTheLoadWithOneLineAndCreatesNothing) {
         {"unknown scene key", {{"scenes/Bad.json", R"({"objects": [], "objcts": []})"}},
          s + ": \"objcts\": unknown key (a scene file takes name, objects)"},
         {"unknown object key", {{"scenes/Bad.json", sceneOf(R"({"name": "Next", "actve": false})")}},
-         s + ": object \"Next\", \"actve\": unknown key (an object takes name, tag, active, position, rotation, scale, rect, "
+         s + ":1: object \"Next\", \"actve\": unknown key (an object takes name, tag, active, position, rotation, scale, rect, "
              "components, children, prefab, overrides)"},
         {"unknown key deep down",
          {{"scenes/Bad.json", sceneOf(R"({"name": "A", "children": [{"name": "B", "children": [{"name": "C", "colour": 1}]}]})")}},
-         s + ": object \"A/B/C\", \"colour\": unknown key (an object takes name, tag, active, position, rotation, scale, rect, "
+         s + ":1: object \"A/B/C\", \"colour\": unknown key (an object takes name, tag, active, position, rotation, scale, rect, "
              "components, children, prefab, overrides)"},
         {"unknown component type", {{"scenes/Bad.json", sceneOf(R"({"name": "N", "components": [{"type": "Imagee"}]})")}},
-         s + ": object \"N\", component \"Imagee\": unknown component type"},
+         s + ":1: object \"N\", component \"Imagee\": unknown component type"},
         {"component without type", {{"scenes/Bad.json", sceneOf(R"({"name": "N", "components": [{"count": 1}]})")}},
-         s + ": object \"N\", components[0]: needs \"type\": the component's class"},
+         s + ":1: object \"N\", components[0]: needs \"type\": the component's class"},
         {"Transform as a component", {{"scenes/Bad.json", sceneOf(R"({"name": "N", "components": [{"type": "Transform"}]})")}},
-         s + ": object \"N\", component \"Transform\": every object has its Transform; set it with position, rotation and scale"},
-        {"unknown field", {{"scenes/Bad.json", probe(R"("cuont": 1)")}}, s + ": object \"P\", DataProbe.cuont: no field \"cuont\" on DataProbe"},
-        {"string for an int", {{"scenes/Bad.json", probe(R"("count": "3")")}}, s + ": object \"P\", DataProbe.count: expected an integer, got \"3\""},
-        {"fraction for an int", {{"scenes/Bad.json", probe(R"("count": 2.5)")}}, s + ": object \"P\", DataProbe.count: expected an integer, got 2.5"},
-        {"number for a bool", {{"scenes/Bad.json", probe(R"("flag": 1)")}}, s + ": object \"P\", DataProbe.flag: expected true or false, got 1"},
-        {"short Vector2", {{"scenes/Bad.json", probe(R"("size2": [1])")}}, s + ": object \"P\", DataProbe.size2: expected [x, y], got [1]"},
+         s + ":1: object \"N\", component \"Transform\": every object has its Transform; set it with position, rotation and scale"},
+        {"unknown field", {{"scenes/Bad.json", probe(R"("cuont": 1)")}}, s + ":1: object \"P\", DataProbe.cuont: no field \"cuont\" on DataProbe"},
+        {"string for an int", {{"scenes/Bad.json", probe(R"("count": "3")")}}, s + ":1: object \"P\", DataProbe.count: expected an integer, got \"3\""},
+        {"fraction for an int", {{"scenes/Bad.json", probe(R"("count": 2.5)")}}, s + ":1: object \"P\", DataProbe.count: expected an integer, got 2.5"},
+        {"number for a bool", {{"scenes/Bad.json", probe(R"("flag": 1)")}}, s + ":1: object \"P\", DataProbe.flag: expected true or false, got 1"},
+        {"short Vector2", {{"scenes/Bad.json", probe(R"("size2": [1])")}}, s + ":1: object \"P\", DataProbe.size2: expected [x, y], got [1]"},
         {"colour out of range", {{"scenes/Bad.json", probe(R"("tint": [2, 0, 0])")}},
-         s + ": object \"P\", DataProbe.tint: expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1, got [2,0,0]"},
+         s + ":1: object \"P\", DataProbe.tint: expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1, got [2,0,0]"},
         {"colour not hex", {{"scenes/Bad.json", probe(R"("tint": "#ff80zz")")}},
-         s + ": object \"P\", DataProbe.tint: expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1, got \"#ff80zz\""},
+         s + ":1: object \"P\", DataProbe.tint: expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1, got \"#ff80zz\""},
         {"enum member", {{"scenes/Bad.json", probe(R"("mood": "Sad")")}},
-         s + ": object \"P\", DataProbe.mood: no member \"Sad\" in ProbeMood (Calm, Happy, Grumpy)"},
+         s + ":1: object \"P\", DataProbe.mood: no member \"Sad\" in ProbeMood (Calm, Happy, Grumpy)"},
         {"reference to nothing", {{"scenes/Bad.json", probe(R"("target": "Canvas/Popup/Okk")")}},
-         s + ": object \"P\", DataProbe.target: no object \"Canvas/Popup/Okk\""},
+         s + ":1: object \"P\", DataProbe.target: no object \"Canvas/Popup/Okk\""},
         {"reference in a list", {{"scenes/Bad.json", probe(R"("items": ["Canvas", "Nowhere"])")}},
-         s + ": object \"P\", DataProbe.items[1]: no object \"Nowhere\""},
+         s + ":1: object \"P\", DataProbe.items[1]: no object \"Nowhere\""},
         {"object without the component", {{"scenes/Bad.json", probe(R"("part": "Canvas/Popup")")}},
-         s + ": object \"P\", DataProbe.part: object \"Canvas/Popup\" has no DataPart"},
+         s + ":1: object \"P\", DataProbe.part: object \"Canvas/Popup\" has no DataPart"},
         {"@ component missing", {{"scenes/Bad.json", probe(R"("anyComponent": "Canvas@DataPart")")}},
-         s + ": object \"P\", DataProbe.anyComponent: object \"Canvas\" has no DataPart"},
+         s + ":1: object \"P\", DataProbe.anyComponent: object \"Canvas\" has no DataPart"},
         {"@ component of the wrong type", {{"scenes/Bad.json", probe(R"("part": "P@DataProbe")")}},
-         s + ": object \"P\", DataProbe.part: the field takes a DataPart, and DataProbe is not one"},
+         s + ":1: object \"P\", DataProbe.part: the field takes a DataPart, and DataProbe is not one"},
         {"sprite missing", {{"scenes/Bad.json", probe(R"("sprite": "ui/nxt.svg")")}},
-         s + ": object \"P\", DataProbe.sprite: no file DIR/art/ui/nxt.svg"},
+         s + ":1: object \"P\", DataProbe.sprite: no file DIR/art/ui/nxt.svg"},
         {"sound unknown", {{"scenes/Bad.json", probe(R"("sound": "Clik")")}},
-         s + ": object \"P\", DataProbe.sound: no sound \"Clik\" in the sound bank"},
+         s + ":1: object \"P\", DataProbe.sound: no sound \"Clik\" in the sound bank"},
         {"handler class missing", {{"scenes/Bad.json", probe(R"("onTap": "BagPackManager.Next")")}},
-         s + ": object \"P\", DataProbe.onTap: no class \"BagPackManager\""},
+         s + ":1: object \"P\", DataProbe.onTap: no class \"BagPackManager\""},
         {"handler missing", {{"scenes/Bad.json", probe(R"("onTap": {"call": "DataProbe.Pnig", "arg": 3})")}},
-         s + ": object \"P\", DataProbe.onTap: no handler \"Pnig\" on DataProbe"},
+         s + ":1: object \"P\", DataProbe.onTap: no handler \"Pnig\" on DataProbe"},
         {"handler argument of the wrong kind", {{"scenes/Bad.json", probe(R"j("onTap": "DataProbe.Take(abc)")j")}},
-         s + ": object \"P\", DataProbe.onTap: DataProbe.Take takes an int, got \"abc\""},
+         s + ":1: object \"P\", DataProbe.onTap: DataProbe.Take takes an int, got \"abc\""},
         {"handler argument of the wrong JSON kind", {{"scenes/Bad.json", probe(R"("onTap": {"call": "DataProbe.Toggle", "arg": "yes"})")}},
-         s + ": object \"P\", DataProbe.onTap: DataProbe.Toggle takes a bool, got \"yes\""},
+         s + ":1: object \"P\", DataProbe.onTap: DataProbe.Toggle takes a bool, got \"yes\""},
         {"argument to a handler that takes none", {{"scenes/Bad.json", probe(R"j("onTap": "DataProbe.Ping(1)")j")}},
-         s + ": object \"P\", DataProbe.onTap: DataProbe.Ping takes no argument"},
+         s + ":1: object \"P\", DataProbe.onTap: DataProbe.Ping takes no argument"},
         {"handler target without the class", {{"scenes/Bad.json", probe(R"("onTap": {"call": "DataProbe.Ping", "target": "Canvas"})")}},
-         s + ": object \"P\", DataProbe.onTap: object \"Canvas\" has no DataProbe"},
+         s + ":1: object \"P\", DataProbe.onTap: object \"Canvas\" has no DataProbe"},
         {"handler class that is not a behaviour", {{"scenes/Bad.json", probe(R"("onTap": "DataRect.Ping")")}},
-         s + ": object \"P\", DataProbe.onTap: DataRect is not a behaviour"},
+         s + ":1: object \"P\", DataProbe.onTap: DataRect is not a behaviour"},
         {"enabled on a plain component", {{"scenes/Bad.json", sceneOf(R"({"name": "R", "components": [{"type": "DataRect", "enabled": false}]})")}},
-         s + ": object \"R\", DataRect.enabled: DataRect has no enabled flag"},
+         s + ":1: object \"R\", DataRect.enabled: DataRect has no enabled flag"},
         {"unknown rect field", {{"scenes/Bad.json", sceneOf(R"({"name": "R", "rect": {"pivot": [0, 0]}})")}},
-         s + ": object \"R\", rect.pivot: no field \"pivot\" on DataRect"},
+         s + ":1: object \"R\", rect.pivot: no field \"pivot\" on DataRect"},
         {"overrides without prefab", {{"scenes/Bad.json", sceneOf(R"({"name": "R", "overrides": {}})")}},
-         s + ": object \"R\", overrides: overrides go with \"prefab\""},
+         s + ":1: object \"R\", overrides: overrides go with \"prefab\""},
         {"unknown prefab", {{"scenes/Bad.json", sceneOf(R"({"prefab": "SettingPanel", "name": "Settings"})")}},
-         s + ": object \"Settings\", prefab: no prefab \"SettingPanel\" (no file DIR/prefabs/SettingPanel.json)"},
+         s + ":1: object \"Settings\", prefab: no prefab \"SettingPanel\" (no file DIR/prefabs/SettingPanel.json)"},
         {"unknown template", {{"scenes/Bad.json", probe(R"("target": "prefab:Nope")")}},
-         s + ": object \"P\", DataProbe.target: no prefab \"Nope\" (no file DIR/prefabs/Nope.json)"},
+         s + ":1: object \"P\", DataProbe.target: no prefab \"Nope\" (no file DIR/prefabs/Nope.json)"},
         {"override path missing",
          {{"prefabs/Panel.json", R"({"children": [{"name": "Close"}]})"},
           {"scenes/Bad.json", sceneOf(R"({"prefab": "Panel", "name": "Settings", "overrides": {"Clsoe": {"name": "X"}}})")}},
-         s + ": object \"Settings\", overrides \"Clsoe\": no object \"Clsoe\" in prefab Panel"},
+         s + ":1: object \"Settings\", overrides \"Clsoe\": no object \"Clsoe\" in prefab Panel"},
         {"override field missing",
          {{"prefabs/Panel.json", R"({"children": [{"name": "Close", "components": [{"type": "DataPart"}]}]})"},
           {"scenes/Bad.json", sceneOf(R"({"prefab": "Panel", "name": "Settings", "overrides": {"Close": {"DataPart.valeu": 1}}})")}},
-         s + ": object \"Settings/Close\", DataPart.valeu: no field \"valeu\" on DataPart"},
+         s + ":1: object \"Settings/Close\", DataPart.valeu: no field \"valeu\" on DataPart"},
         {"override of a component the object lacks",
          {{"prefabs/Panel.json", R"({"children": [{"name": "Close"}]})"},
           {"scenes/Bad.json", sceneOf(R"({"prefab": "Panel", "name": "Settings", "overrides": {"Close": {"DataPart.value": 1}}})")}},
-         s + ": object \"Settings/Close\", DataPart.value: object \"Settings/Close\" has no DataPart"},
+         s + ":1: object \"Settings/Close\", DataPart.value: object \"Settings/Close\" has no DataPart"},
         {"bad value in an override",
          {{"prefabs/Panel.json", R"({"children": [{"name": "Close", "components": [{"type": "DataPart"}]}]})"},
           {"scenes/Bad.json", sceneOf(R"({"prefab": "Panel", "name": "Settings", "overrides": {"Close": {"DataPart.owner": "Nowhere"}}})")}},
-         s + ": object \"Settings/Close\", DataPart.owner: no object \"Nowhere\""},
+         s + ":1: object \"Settings/Close\", DataPart.owner: no object \"Nowhere\""},
         {"mistake inside a prefab names the prefab file",
          {{"prefabs/Panel.json", R"({"children": [{"name": "Close", "components": [{"type": "DataPart", "owner": "Clos"}]}]})"},
           {"scenes/Bad.json", sceneOf(R"({"prefab": "Panel", "name": "Settings"})")}},
-         "DIR/prefabs/Panel.json: object \"Panel/Close\", DataPart.owner: no object \"Clos\""},
+         "DIR/prefabs/Panel.json:1: object \"Panel/Close\", DataPart.owner: no object \"Clos\""},
         {"mistake at the root of a prefab placed deep in the scene",
          {{"prefabs/Panel.json", R"({"colr": 1})"},
           {"scenes/Bad.json", sceneOf(R"({"name": "Holder", "children": [{"prefab": "Panel"}]})")}},
-         "DIR/prefabs/Panel.json: object \"Panel\", \"colr\": unknown key (an object takes name, tag, active, position, "
+         "DIR/prefabs/Panel.json:1: object \"Panel\", \"colr\": unknown key (an object takes name, tag, active, position, "
          "rotation, scale, rect, components, children, prefab, overrides)"},
         {"prefab that includes itself",
          {{"prefabs/A.json", R"({"children": [{"prefab": "B"}]})"},
           {"prefabs/B.json", R"({"children": [{"name": "Deep", "children": [{"prefab": "A", "name": "Again"}]}]})"},
           {"scenes/Bad.json", sceneOf(R"({"prefab": "A"})")}},
-         "DIR/prefabs/B.json: object \"B/Deep/Again\", prefab: prefab \"A\" includes itself (A > B > A)"},
+         "DIR/prefabs/B.json:1: object \"B/Deep/Again\", prefab: prefab \"A\" includes itself (A > B > A)"},
         {"syntax error in a prefab",
          {{"prefabs/A.json", "{\"name\": \"A\" \"x\": 1}"}, {"scenes/Bad.json", sceneOf(R"({"prefab": "A"})")}},
          "DIR/prefabs/A.json: JSON syntax error at line 1, column 16: unexpected string literal; expected '}'"},
@@ -695,6 +695,52 @@ TEST_F(DataLoadTest, EveryMistakeStopsTheLoadWithOneLineAndCreatesNothing) {
     }
 }
 
+// A mistake of meaning (not of syntax) names the line of the value it is
+// about, in a file laid out over many lines as people write them.
+TEST_F(DataLoadTest, AMistakeOfMeaningNamesItsLine) {
+    auto scene = [](const std::string& probeFields) {
+        return "{\"name\": \"Bad\",\n"                      // 1
+               " \"objects\": [\n"                           // 2
+               "  {\"name\": \"A\"},\n"                      // 3
+               "  {\"name\": \"P\",\n"                       // 4
+               "   \"components\": [\n"                      // 5
+               "     {\"type\": \"DataProbe\",\n"            // 6
+               "      \"count\": 1,\n"                       // 7
+               "      " + probeFields + "}\n"                // 8...
+               "   ]}\n"
+               " ]}\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"wrong type", scene("\"flag\": 3"), 8, "DataProbe.flag: expected true or false, got 3"},
+        {"integer too large", scene("\"label\": \"x\",\n      \"numbers\": [1,\n  2,\n  99999999999]"), 11,
+         "expected an integer, got 99999999999"},
+        {"unknown field", scene("\n\n\"cuont\": 2"), 10, "no field \"cuont\" on DataProbe"},
+        {"unknown object in a path", scene("\"target\":\n \"Nowhere\""), 9, "no object \"Nowhere\""},
+        {"unknown component",
+         "{\"objects\": [\n  {\"name\": \"N\",\n   \"components\": [\n     {\n      \"type\": \"Imagee\"}]}]}", 5,
+         "unknown component type"},
+        {"missing type", "{\"objects\": [\n  {\"name\": \"N\",\n   \"components\": [\n     {\"count\": 1}]}]}", 4,
+         "needs \"type\""},
+        {"number beyond a double", "{\"objects\": [\n\n  {\"name\": \"N\", \"scale\": 1E400}]}", 3, "JSON number too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(std::filesystem::path(dir) / "scenes");
+        write("scenes/Bad.json", c.text);
+        fresh();
+        EXPECT_FALSE(load("Bad"));
+        const std::string prefix = dir + "/scenes/Bad.json:" + std::to_string(c.line) + ": ";
+        EXPECT_EQ(loader->error().rfind(prefix, 0), 0u) << "want it to start " << prefix << "\n got " << loader->error();
+        EXPECT_NE(loader->error().find(c.says), std::string::npos) << loader->error();
+    }
+}
+
 TEST_F(DataLoadTest, ValidateAllReportsEveryBadFileAndPassesGoodOnes) {
     prefab("Good", R"({"components": [{"type": "DataPart", "owner": "."}]})");
     prefab("BadPrefab", R"({"components": [{"type": "DataPart", "value": true}]})");
@@ -704,9 +750,9 @@ TEST_F(DataLoadTest, ValidateAllReportsEveryBadFileAndPassesGoodOnes) {
                             "farm": [{"index": 0, "name": "Fine"}]})");
     std::vector<std::string> errors = SceneLoader::ValidateAll(content);
     std::vector<std::string> expected = {
-        dir + "/scenes/Wrong.json: object \"M\", DataProbe.sound: no sound \"Nope\" in the sound bank",
-        dir + "/prefabs/BadPrefab.json: object \"BadPrefab\", DataPart.value: expected an integer, got true",
-        dir + "/build.json: chain \"clinic\", entry 1 (\"Wrong\"), index: build index 0 is also \"Fine\"",
+        dir + "/scenes/Wrong.json:1: object \"M\", DataProbe.sound: no sound \"Nope\" in the sound bank",
+        dir + "/prefabs/BadPrefab.json:1: object \"BadPrefab\", DataPart.value: expected an integer, got true",
+        dir + "/build.json:1: chain \"clinic\", entry 1 (\"Wrong\"), index: build index 0 is also \"Fine\"",
     };
     EXPECT_EQ(errors, expected);
 
@@ -726,7 +772,7 @@ TEST_F(DataLoadTest, ValidateAllSharesManyFilesOutAndStillReportsThemInFileOrder
         std::snprintf(name, sizeof name, "S%02d", i);
         if (i % 5 == 2) {
             scene(name, R"({"prefab": "Shared"}, {"name": "M", "components": [{"type": "DataProbe", "sound": "Nope"}]})");
-            expected.push_back(dir + "/scenes/" + name + ".json: object \"M\", DataProbe.sound: no sound \"Nope\" in the sound bank");
+            expected.push_back(dir + "/scenes/" + name + ".json:1: object \"M\", DataProbe.sound: no sound \"Nope\" in the sound bank");
         } else {
             scene(name, R"({"prefab": "Shared"}, {"name": "M", "components": [{"type": "DataProbe", "target": "prefab:Shared"}]})");
         }
