@@ -2,7 +2,7 @@
 // script's screenshots, so a whole run can be looked at in an image viewer.
 //
 //   tinyvet_contact_sheet --out SHEET.png --title TEXT [--note TEXT] [--failed TEXT]
-//                         [--columns N] [IMAGE.png LABEL]...
+//                         [--columns N] [--thumb WxH] [IMAGE.png LABEL]...
 //
 // Frames are laid out in the order given. A frame that cannot be read is drawn
 // as a red "missing" box rather than dropped, so the sheet never hides a gap.
@@ -37,6 +37,7 @@ struct Frame {
 struct Args {
     std::string out, title, note, failed;
     int columns = 0;  // 0: the layout's own
+    int thumbW = 0, thumbH = 0;  // 0: the layout's own
     std::vector<Frame> frames;
 };
 
@@ -44,7 +45,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "tinyvet_contact_sheet: %s\n"
                  "usage: tinyvet_contact_sheet --out SHEET.png --title TEXT [--note TEXT] [--failed TEXT] "
-                 "[--columns N] [IMAGE.png LABEL]...\n",
+                 "[--columns N] [--thumb WxH] [IMAGE.png LABEL]...\n",
                  why);
     return 2;
 }
@@ -69,6 +70,14 @@ bool parse(int argc, char** argv, Args& a, std::string& why) {
             if (!value(a.note)) return false;
         } else if (s == "--failed") {
             if (!value(a.failed)) return false;
+        } else if (s == "--thumb") {
+            std::string t;
+            if (!value(t)) return false;
+            if (std::sscanf(t.c_str(), "%dx%d", &a.thumbW, &a.thumbH) != 2 || a.thumbW < 16 || a.thumbH < 16 ||
+                a.thumbW > 4096 || a.thumbH > 4096) {
+                why = "--thumb needs WxH from 16 to 4096, got '" + t + "'";
+                return false;
+            }
         } else if (s == "--columns") {
             std::string n;
             if (!value(n)) return false;
@@ -180,6 +189,7 @@ int main(int argc, char** argv) {
 
     screens::Layout L;
     if (a.columns > 0) L.maxColumns = a.columns;
+    if (a.thumbW > 0) L.thumbW = a.thumbW, L.thumbH = a.thumbH;
     int n = static_cast<int>(a.frames.size());
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, L.Width(n), L.Height(n), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!sheet) {
