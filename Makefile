@@ -7,7 +7,9 @@
 #   make asan-test            the whole test suite under address + undefined-behaviour sanitizers
 #   make soak                 10^6 random taps, drags, holds and back keys over every scene, under the
 #                             sanitizers, one process a core (ARGS='--seed 3 --events 20000'; later options win)
-#   make screens              play every e2e script and gather its screenshots into docs/screens/ (contact sheets, index.html)
+#   make screens              play every e2e script and gather its screenshots into docs/screens/ (contact sheets, index.html);
+#                             SIZES='1024x768 2400x1080' plays them at each screen size into docs/screens/<size>/ and draws
+#                             one contact sheet per size, docs/screens/<size>.png (SAFE_AREA=L,T,R,B adds insets)
 #   make fuzz                 clang + libFuzzer: 10^7 executions of each fuzz target (ARGS='--time 60', '--runs 1000000', '--jobs 4')
 JOBS ?= $(shell nproc)
 ARGS ?=
@@ -60,7 +62,7 @@ screens: bootstrap
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS) --target tinyvet tinyvet_contact_sheet contact_sheet_tests
 	@build/default/tools/contact_sheet_tests --gtest_brief=1
-	@JOBS=$(JOBS) tools/screens/make-screens build/default/app/tinyvet build/default/tools/tinyvet_contact_sheet docs/screens
+	@JOBS=$(JOBS) SIZES="$(SIZES)" SAFE_AREA="$(SAFE_AREA)" tools/screens/make-screens build/default/app/tinyvet build/default/tools/tinyvet_contact_sheet docs/screens
 
 clean:
 	rm -rf build

@@ -43,6 +43,7 @@
 #include "engine/render/SdlWindowBackend.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/Sprites.h"
+#include "engine/services/AdOverlayView.h"
 #include "engine/services/AdsSimulation.h"
 #include "engine/services/OfflineAnalytics.h"
 #include "engine/services/Services.h"
@@ -424,6 +425,9 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     Random::InitState(o.seed ? *o.seed : static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
     Screen::width = backend->width();
     Screen::height = backend->height();
+    Screen::safeInsets = o.safeArea;
+    // The ad banner may show over any scene, so its strip is kept in all of them.
+    Screen::bannerStripUnits = AdOverlayView::kBannerHeight;
     Device::launchesBrowser = !o.headless;
     std::vector<std::string> urls;
     for (auto& [name, url] : Config::urlsList()) urls.push_back(url);

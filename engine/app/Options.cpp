@@ -15,7 +15,8 @@ bool toInt(const std::string& s, long long& out) {
 
 const char* Options::Usage() {
     return "usage: tinyvet [clinic|farm|demo] [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
-           "               [--script FILE] [--offline] [--ads fill|nofill] [--size WxH] [--max-seconds S]\n"
+           "               [--script FILE] [--offline] [--ads fill|nofill] [--size WxH] [--safe-area L,T,R,B]\n"
+           "               [--max-seconds S]\n"
            "               [--frame-stats FILE]\n"
            "       tinyvet prefs [--data-dir DIR] [--set KEY=INT]...\n"
            "\n"
@@ -30,6 +31,8 @@ const char* Options::Usage() {
            "  --offline         behave as if there were no internet connection\n"
            "  --ads fill|nofill whether the test ads load or fail\n"
            "  --size WxH        window or screenshot size in pixels (default 1280x720)\n"
+           "  --safe-area L,T,R,B  pixels kept free on the left, top, right and bottom edges, as a\n"
+           "                    notch or rounded corners take them (default 0,0,0,0)\n"
            "  --max-seconds S   stop after S seconds of game time\n"
            "  --frame-stats FILE draw every frame (headless too) and write each frame's wall\n"
            "                    time and scene to FILE at exit (the game keeps its own clock);\n"
@@ -131,6 +134,23 @@ bool Options::Parse(const std::vector<std::string>& args, Options& o, std::strin
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--safe-area") {
+            if (!value(a, v)) return false;
+            long long n[4] = {0, 0, 0, 0};
+            std::size_t at = 0;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                std::size_t comma = k < 3 ? v.find(',', at) : v.size();
+                if (comma == std::string::npos) ok = false;
+                else ok = toInt(v.substr(at, comma - at), n[k]) && n[k] >= 0 && n[k] <= 4096;
+                at = comma + 1;
+            }
+            if (!ok || at != v.size() + 1) {
+                error = "--safe-area needs L,T,R,B: four whole numbers of pixels from 0 to 4096, got '" + v + "'";
+                return false;
+            }
+            o.safeArea = {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
+                          static_cast<float>(n[3])};
         } else if (a == "--max-seconds") {
             if (!value(a, v)) return false;
             char* end = nullptr;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/Screen.h"
+
 namespace engine {
 
 struct Options {
@@ -19,6 +21,7 @@ struct Options {
     bool offline = false;
     bool adsFill = true;
     int width = 1280, height = 720;
+    Screen::Insets safeArea;  // --safe-area L,T,R,B in pixels: what a notch or rounded corners take
     std::optional<float> maxSeconds;
     // Measuring: every frame is drawn (headless too) and its wall time
     // written to this file at exit; empty: no measuring.

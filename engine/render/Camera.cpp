@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Runtime.h"
@@ -9,10 +11,12 @@ namespace engine {
 
 TV_REGISTER(Camera)
 
-// The screen size is process-wide; a test that changes it must not leak it.
+// The screen is process-wide; a test that changes it must not leak it.
 TV_RUN_STATE([] {
     Screen::width = 1280;
     Screen::height = 720;
+    Screen::safeInsets = ScreenInsets{};
+    Screen::bannerStripUnits = 0;
 })
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
@@ -30,37 +34,53 @@ Camera* Camera::main() {
     return cams.empty() ? nullptr : cams.front();
 }
 
-float Camera::effectiveAspect() const { return aspect > 0 ? aspect : Screen::aspect(); }
+float Camera::playAspect() const { return aspect > 0 ? aspect : Screen::kPlayAspect; }
+float Camera::effectiveAspect() const { return Screen::aspect(); }
 
-Camera::View Camera::view() const { return {transform().position(), orthographicSize, effectiveAspect()}; }
+Camera::View Camera::Fit(Vector3 centre, float size, float playAspect, int w, int h) {
+    Screen::Area area = Screen::ContentArea(w, h);
+    const float playH = 2 * std::max(size, 1e-4f), playW = playH * (playAspect > 0 ? playAspect : Screen::kPlayAspect);
+    View v;
+    v.centre = centre;
+    v.ppu = std::max(1e-4f, std::min(area.w / playW, area.h / playH));
+    v.anchor = area.center();
+    return v;
+}
 
-Camera::View Camera::defaultView() { return {Vector3{}, 5.0f, Screen::aspect()}; }
+Camera::View Camera::view(int w, int h) const { return Fit(transform().position(), orthographicSize, playAspect(), w, h); }
+
+Camera::View Camera::DefaultView(int w, int h) { return Fit(Vector3{}, 5.0f, Screen::kPlayAspect, w, h); }
 
 Vector3 Camera::View::ScreenToWorld(Vector3 s) const {
-    float w = Screen::width > 0 ? static_cast<float>(Screen::width) : 1.0f;
-    float h = Screen::height > 0 ? static_cast<float>(Screen::height) : 1.0f;
-    float worldH = 2 * size, worldW = worldH * aspect;
-    return {position.x + (s.x / w - 0.5f) * worldW, position.y + (s.y / h - 0.5f) * worldH, position.z + s.z};
+    return {centre.x + (s.x - anchor.x) / ppu, centre.y + (s.y - anchor.y) / ppu, centre.z + s.z};
 }
 
 Vector3 Camera::View::WorldToScreen(Vector3 p) const {
-    float worldH = 2 * size, worldW = worldH * aspect;
-    float u = worldW != 0 ? (p.x - position.x) / worldW + 0.5f : 0.5f;
-    float v = worldH != 0 ? (p.y - position.y) / worldH + 0.5f : 0.5f;
-    return {u * static_cast<float>(Screen::width), v * static_cast<float>(Screen::height), p.z - position.z};
+    return {anchor.x + (p.x - centre.x) * ppu, anchor.y + (p.y - centre.y) * ppu, p.z - centre.z};
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return view().ScreenToWorld(screen); }
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return view().WorldToScreen(world); }
+float Camera::pixelsPerUnit() const { return view(Screen::width, Screen::height).ppu; }
+float Camera::worldHeight() const { return static_cast<float>(Screen::height) / pixelsPerUnit(); }
+float Camera::worldWidth() const { return static_cast<float>(Screen::width) / pixelsPerUnit(); }
+
+Camera::WorldRect Camera::ViewRect() const {
+    View v = view(Screen::width, Screen::height);
+    Vector3 lo = v.ScreenToWorld({0, 0, 0});
+    Vector3 hi = v.ScreenToWorld({static_cast<float>(Screen::width), static_cast<float>(Screen::height), 0});
+    return {lo.x, lo.y, hi.x, hi.y};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return view(Screen::width, Screen::height).ScreenToWorld(screen); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return view(Screen::width, Screen::height).WorldToScreen(world); }
 
 Vector3 Camera::ScreenToWorld(Vector3 screen) {
     if (Camera* c = main()) return c->ScreenToWorldPoint(screen);
-    return defaultView().ScreenToWorld(screen);
+    return DefaultView(Screen::width, Screen::height).ScreenToWorld(screen);
 }
 
 Vector3 Camera::WorldToScreen(Vector3 world) {
     if (Camera* c = main()) return c->WorldToScreenPoint(world);
-    return defaultView().WorldToScreen(world);
+    return DefaultView(Screen::width, Screen::height).WorldToScreen(world);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/anim/VisualOffset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprites.h"
 
@@ -25,7 +26,8 @@ void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
         .Field("spriteWave", &SpriteRenderer::spriteWave)
         .Field("waveAmplitude", &SpriteRenderer::waveAmplitude)
         .Field("waveSpeed", &SpriteRenderer::waveSpeed)
-        .Field("textureOffset", &SpriteRenderer::textureOffset);
+        .Field("textureOffset", &SpriteRenderer::textureOffset)
+        .Field("coverView", &SpriteRenderer::coverView);
 }
 
 void SpriteRenderer::OnAttach() { Renderer::InstallPointerSortKey(); }
@@ -114,7 +116,78 @@ void SpriteRenderer::Submit(DrawContext& ctx) const {
         int a = 2 * r;  // bottom-left of the band; a+1 bottom-right, a+2 top-left, a+3 top-right
         item.indices.insert(item.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
     }
+    if (coverView != SpriteCover::None && bands == 1 && !item.repeat && m.b == 0 && m.c == 0) SubmitCover(ctx, item, m, sz, c);
     ctx.Add(std::move(item));
+}
+
+void SpriteRenderer::SubmitCover(DrawContext& ctx, const DrawItem& item, const Affine2D& m, Vector2 sz, Color c) const {
+    // The view in world units, from the pixels of the screen's corners.
+    const Camera::View v = ctx.camera ? ctx.camera->view(ctx.screenWidth, ctx.screenHeight)
+                                      : Camera::DefaultView(ctx.screenWidth, ctx.screenHeight);
+    const Vector3 lo = v.ScreenToWorld({0, 0, 0});
+    const Vector3 hi = v.ScreenToWorld({static_cast<float>(ctx.screenWidth), static_cast<float>(ctx.screenHeight), 0});
+    const Vector2 a = m.Apply(sz * -0.5f), b = m.Apply(sz * 0.5f);
+    const float left0 = std::min(a.x, b.x), right0 = std::max(a.x, b.x), bottom0 = std::min(a.y, b.y), top0 = std::max(a.y, b.y);
+    const float w = right0 - left0, h = top0 - bottom0;
+    if (!(w > 0) || !(h > 0)) return;
+    // Only past the play area's edges the sprite reaches: a floor goes on
+    // sideways and down, never up over the wall.
+    const Vector3 at = ctx.camera ? ctx.camera->transform().position() : Vector3{};
+    const float halfH = ctx.camera ? ctx.camera->orthographicSize : 5.0f;
+    const float halfW = halfH * (ctx.camera ? ctx.camera->playAspect() : Screen::kPlayAspect);
+    constexpr float kReach = 0.05f;  // world units short of the edge that still count as reaching it
+    const bool toLeft = left0 <= at.x - halfW + kReach, toRight = right0 >= at.x + halfW - kReach;
+    const bool down = bottom0 <= at.y - halfH + kReach, up = top0 >= at.y + halfH - kReach;
+    const Vector2 uvLo = item.vertices[0].uv, uvHi = item.vertices[3].uv;
+    auto quad = [&](float qx0, float qy0, float qx1, float qy1, float uL, float uR, float vB, float vT) {
+        if (!(qx1 > qx0) || !(qy1 > qy0)) return;
+        DrawItem copy;
+        copy.kind = item.kind;
+        copy.key = item.key;
+        copy.sprite = item.sprite;
+        copy.rasterWidth = item.rasterWidth;
+        copy.rasterHeight = item.rasterHeight;
+        copy.vertices = {{ctx.WorldToPixels({qx0, qy0, 0}), c, {uL, vB}},
+                         {ctx.WorldToPixels({qx1, qy0, 0}), c, {uR, vB}},
+                         {ctx.WorldToPixels({qx0, qy1, 0}), c, {uL, vT}},
+                         {ctx.WorldToPixels({qx1, qy1, 0}), c, {uR, vT}}};
+        copy.indices = {0, 1, 2, 1, 3, 2};
+        ctx.Add(std::move(copy));
+    };
+    const bool flippedX = a.x > b.x, flippedY = a.y > b.y;
+    if (coverView == SpriteCover::Extend) {
+        // Texture coordinates of the world box's edges, and one texel in from each: an
+        // edge strip samples that outermost texel column or row, stretched (a span of
+        // zero would be dropped by a backend that turns upright quads into copies).
+        const float uLeft = flippedX ? uvHi.x : uvLo.x, uRight = flippedX ? uvLo.x : uvHi.x;
+        const float vBottom = flippedY ? uvHi.y : uvLo.y, vTop = flippedY ? uvLo.y : uvHi.y;
+        const float du = 1.0f / static_cast<float>(std::max(1, item.rasterWidth)) * (uRight > uLeft ? 1.0f : -1.0f);
+        const float dv = 1.0f / static_cast<float>(std::max(1, item.rasterHeight)) * (vTop > vBottom ? 1.0f : -1.0f);
+        const float xs[4] = {toLeft ? std::min(lo.x, left0) : left0, left0, right0, toRight ? std::max(hi.x, right0) : right0};
+        const float ys[4] = {down ? std::min(lo.y, bottom0) : bottom0, bottom0, top0, up ? std::max(hi.y, top0) : top0};
+        // Per column / row of the 3×3: the texture span it samples (an edge column, or the whole).
+        const float us[3][2] = {{uLeft, uLeft + du}, {uLeft, uRight}, {uRight - du, uRight}};
+        const float vs[3][2] = {{vBottom, vBottom + dv}, {vBottom, vTop}, {vTop - dv, vTop}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (i != 1 || j != 1) quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i][0], us[i][1], vs[j][0], vs[j][1]);
+        return;
+    }
+    // Copies per side; a few at most (a sprite a fraction of the view is no backdrop).
+    constexpr int kMaxCopies = 3;
+    auto count = [&](float gap, float step) { return std::clamp(static_cast<int>(std::ceil(gap / step - 1e-4f)), 0, kMaxCopies); };
+    const int left = toLeft ? count(left0 - lo.x, w) : 0, right = toRight ? count(hi.x - right0, w) : 0;
+    const int below = down ? count(bottom0 - lo.y, h) : 0, above = up ? count(hi.y - top0, h) : 0;
+    for (int i = -left; i <= right; ++i)
+        for (int j = -below; j <= above; ++j) {
+            if (i == 0 && j == 0) continue;
+            const bool mirrorX = (i % 2 != 0) != flippedX, mirrorY = (j % 2 != 0) != flippedY;
+            const float cx0 = left0 + static_cast<float>(i) * w, cy0 = bottom0 + static_cast<float>(j) * h;
+            // u at the copy's left edge and right edge, v at its bottom and top.
+            const float uL = mirrorX ? uvHi.x : uvLo.x, uR = mirrorX ? uvLo.x : uvHi.x;
+            const float vB = mirrorY ? uvHi.y : uvLo.y, vT = mirrorY ? uvLo.y : uvHi.y;
+            quad(cx0, cy0, cx0 + w, cy0 + h, uL, uR, vB, vT);
+        }
 }
 
 }  // namespace engine

@@ -16,6 +16,10 @@ namespace engine {
 // Simple: native size. Sliced: stretched to `size`. Tiled: native-size tiles
 // repeated over `size`.
 TV_ENUM(SpriteDrawMode, Simple, Sliced, Tiled)
+// How a backdrop reaches the edges of a view larger than itself: not at all,
+// by its edge rows and columns drawn on outwards (skies, walls and floors in
+// bands), or by mirrored copies of itself (a picture with things at its edges).
+TV_ENUM(SpriteCover, None, Extend, Mirror)
 
 class SpriteRenderer : public Behaviour, public Drawable {
     TV_CLASS(SpriteRenderer, Behaviour)
@@ -34,6 +38,14 @@ class SpriteRenderer : public Behaviour, public Drawable {
     // Added to the texture coordinates (y up), wrapping: a road scrolls by
     // moving it each frame.
     Vector2 textureOffset{};
+    // A backdrop (a sky, a wall, a floor) that must reach every edge of the
+    // view whatever the screen's shape: past each edge of the camera's play
+    // area that the sprite reaches, its edge is drawn on (Extend) or mirrored
+    // copies continue it (Mirror) as far as the view goes, so there is no hard
+    // edge. A floor reaching the bottom and both sides goes on down and
+    // sideways, never up over the wall. For an upright sprite drawn without
+    // tiling, scrolling or wave; otherwise it is drawn as it is.
+    SpriteCover coverView = SpriteCover::None;
 
     // The quad's size in the object's space (before its transform).
     Vector2 localSize() const;
@@ -48,6 +60,7 @@ class SpriteRenderer : public Behaviour, public Drawable {
 
 private:
     SpriteRef drawnSprite() const;  // an animation's frame, else sprite
+    void SubmitCover(DrawContext& ctx, const DrawItem& item, const Affine2D& m, Vector2 sz, Color c) const;
 };
 
 }  // namespace engine

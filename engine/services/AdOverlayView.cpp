@@ -14,8 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr float kBannerHeight = 64;
-
 bool alive(const RefBase& r) {
     Object* o = r.getObject();
     if (!o) return false;
@@ -40,7 +38,7 @@ void AdOverlayView::build() {
     Transform& parent = root.transform();
 
     RectTransform& banner =
-        ServiceOverlay::MakeRect("Banner", parent, {0, 1}, {1, 1}, {0.5f, 1}, {0, kBannerHeight});
+        ServiceOverlay::MakeRect("Banner", parent, {0, 1}, {1, 1}, {0.5f, 1}, {0, AdOverlayView::kBannerHeight});
     ServiceOverlay::AddImage(banner, Color{0.98f, 0.86f, 0.35f, 1}, false);
     ServiceOverlay::MakeLabel("Label", banner.transform(), "Test ad", 32, Color{0.2f, 0.2f, 0.2f, 1});
     banner_ = Ref<RectTransform>(banner);

@@ -20,6 +20,9 @@ class Text;
 class AdOverlayView {
 public:
     static constexpr const char* kRootName = "AdsOverlay";
+    // The banner's height in reference units, at the top of the safe area; the
+    // game's layout keeps this strip free (Screen::bannerStripUnits).
+    static constexpr float kBannerHeight = 64;
 
     void Sync(const AdsSimulation& sim);
     // The root object, once built (none before).

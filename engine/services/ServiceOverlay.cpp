@@ -13,7 +13,8 @@ namespace engine {
 GameObject& ServiceOverlay::MakeCanvas(const std::string& name, int orderOffset) {
     Runtime& rt = Runtime::current();
     GameObject& root = rt.CreateObject(name);
-    root.AddComponent<Canvas>();
+    // The services' screens use the banner strip (the banner is one of them).
+    root.AddComponent<Canvas>().area = CanvasArea::Safe;
     KeepInFront(root, orderOffset);
     rt.DontDestroyOnLoad(root);
     return root;

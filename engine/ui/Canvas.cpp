@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
 
 namespace engine {
@@ -11,7 +11,9 @@ TV_REGISTER(Canvas)
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("area", &Canvas::area)
         .Field("sortingLayerName", &Canvas::sortingLayerName)
         .Field("sortingOrder", &Canvas::sortingOrder);
 }
@@ -25,12 +27,28 @@ float Canvas::ScaleFor(Vector2 screen, Vector2 reference, float match) {
     return std::exp2(Mathf::Lerp(logW, logH, match));
 }
 
+float Canvas::ExpandScaleFor(Vector2 a, Vector2 reference) {
+    if (a.x <= 0 || a.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
+    return std::min(a.x / reference.x, a.y / reference.y);
+}
+
+Screen::Area Canvas::pixelArea() const {
+    return area == CanvasArea::Safe ? Screen::safeArea() : Screen::contentArea();
+}
+
 float Canvas::scaleFactor() const {
-    return ScaleFor({static_cast<float>(Screen::width), static_cast<float>(Screen::height)}, referenceResolution,
-                    matchWidthOrHeight);
+    Screen::Area a = pixelArea();
+    if (screenMatchMode == ScreenMatchMode::Expand) return ExpandScaleFor({a.w, a.h}, referenceResolution);
+    return ScaleFor({a.w, a.h}, referenceResolution, matchWidthOrHeight);
 }
 
 Rect Canvas::rect() const {
+    float s = scaleFactor();
+    Screen::Area a = pixelArea();
+    return {a.x / s, a.y / s, a.w / s, a.h / s};
+}
+
+Rect Canvas::screenRect() const {
     float s = scaleFactor();
     return {0, 0, static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
 }

@@ -37,10 +37,12 @@ Affine2D localTRS(const Transform& t, Vector2 position) {
 RectTransform::Layout RectTransform::LayoutOf(const GameObject& object) {
     const Transform& t = object.transform();
     Layout parent;
+    bool underRootCanvas = false;
     if (Transform* p = t.parent()) {
         parent = LayoutOf(p->gameObject());
+        underRootCanvas = parent.outermostCanvas;
     } else {
-        parent.rect = {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+        parent.rect = parent.inner = {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
     }
 
     // The outermost canvas is the screen; a canvas inside another lays out as
@@ -48,7 +50,8 @@ RectTransform::Layout RectTransform::LayoutOf(const GameObject& object) {
     if (!parent.canvas)
         if (auto canvas = object.GetComponent<Canvas>()) {
             float s = canvas->scaleFactor();
-            return {Affine2D{s, 0, 0, s, 0, 0}, canvas->rect(), canvas.get()};
+            Rect area = canvas->rect();
+            return {Affine2D{s, 0, 0, s, 0, 0}, area, area, canvas.get(), true};
         }
 
     Layout out;
@@ -57,16 +60,28 @@ RectTransform::Layout RectTransform::LayoutOf(const GameObject& object) {
     auto rt = object.GetComponent<RectTransform>();
     if (!rt) {
         out.toScreen = parent.toScreen * localTRS(t, t.localPosition().xy());
-        out.rect = parent.rect;
+        out.rect = out.inner = parent.inner;
         return out;
     }
-    const Rect& P = parent.rect;
-    Vector2 lo = P.PointAt(rt->anchorMin);
-    Vector2 hi = P.PointAt(rt->anchorMax);
-    Vector2 size = hi - lo + rt->sizeDelta;
-    Vector2 anchorPoint{lo.x + (hi.x - lo.x) * rt->pivot.x, lo.y + (hi.y - lo.y) * rt->pivot.y};
+    auto place = [&](const Rect& P, Vector2& anchorPoint) {
+        Vector2 lo = P.PointAt(rt->anchorMin);
+        Vector2 hi = P.PointAt(rt->anchorMax);
+        Vector2 size = hi - lo + rt->sizeDelta;
+        anchorPoint = {lo.x + (hi.x - lo.x) * rt->pivot.x, lo.y + (hi.y - lo.y) * rt->pivot.y};
+        return Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+    };
+    Vector2 anchorPoint;
+    out.rect = place(parent.inner, anchorPoint);
+    out.inner = out.rect;
+    const bool stretchesOverAll = rt->anchorMin.x <= 0 && rt->anchorMin.y <= 0 && rt->anchorMax.x >= 1 && rt->anchorMax.y >= 1;
+    if (underRootCanvas && stretchesOverAll) {
+        // Covers the whole screen; what it holds stays in the canvas's area.
+        Vector2 inArea = anchorPoint;
+        out.rect = place(parent.canvas->screenRect(), anchorPoint);
+        Vector2 shift = inArea - anchorPoint;
+        out.inner = {out.inner.x + shift.x, out.inner.y + shift.y, out.inner.width, out.inner.height};
+    }
     out.toScreen = parent.toScreen * localTRS(t, anchorPoint + t.localPosition().xy());
-    out.rect = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     return out;
 }
 

@@ -40,7 +40,9 @@ class RectTransform : public Component {
     struct Layout {
         Affine2D toScreen;
         Rect rect;
+        Rect inner;  // what its children lay out against: the rect, except for a screen-covering rect (Canvas.h)
         Canvas* canvas = nullptr;
+        bool outermostCanvas = false;  // this is the object of the outermost canvas
     };
     static Layout LayoutOf(const GameObject& object);
     Layout layout() const { return LayoutOf(gameObject()); }

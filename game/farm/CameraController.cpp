@@ -35,8 +35,8 @@ void CameraController::Awake() {
     if (!myCamera) myCamera = engine::Camera::main();
     if (bg && !bgTransform) bgTransform = engine::Ref<engine::Transform>(&bg->transform());
     if (!myCamera || !bg || !bgTransform) return;
-    const float halfView = myCamera->orthographicSize * static_cast<float>(engine::Screen::width) /
-                           static_cast<float>(engine::Screen::height > 0 ? engine::Screen::height : 1);
+    // How far the view reaches left of the camera's centre (the play area and what the screen adds).
+    const float halfView = myCamera->transform().position().x - myCamera->ViewRect().xMin;
     const float bgWidth = bg->bounds().size().x;
     minimum_CameraX = bgTransform->position().x - bgWidth / 2 + halfView;
     engine::Log::Info(std::to_string(minimum_CameraX));

@@ -16,6 +16,7 @@
 #include "engine/device/Device.h"
 #include "engine/render/GraphicsBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprites.h"
 #include "engine/tween/DOTween.h"
@@ -174,7 +175,7 @@ std::vector<std::pair<engine::SpriteRef, engine::Vector2>> LoadingScene::Sprites
         for (auto& c : node.components)
             if (c.type && c.type->name == "Camera")
                 if (auto* f = fieldOf(c, "orthographicSize"); f && f->value.f > 0) orthoSize = f->value.f;
-    const float screenPerUnit = static_cast<float>(engine::Screen::height) / (2 * orthoSize);
+    const float screenPerUnit = engine::Camera::Fit({}, orthoSize, 0, engine::Screen::width, engine::Screen::height).ppu;
 
     // Only what shows when the scene opens: the sprite of each enabled
     // renderer on an object active from the start. Hidden objects, held

@@ -9,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Sprites.h"
 #include "tests/support/RenderDataFixture.h"
@@ -120,6 +121,100 @@ TEST_F(RenderSpriteTest, QuadFollowsTheWorldTransformAtNativeSize) {
     EXPECT_NEAR(b.max().x, 3, 1e-4);
     EXPECT_NEAR(b.min().y, -2, 1e-4);
     EXPECT_NEAR(b.max().y, 2, 1e-4);
+}
+
+// A backdrop reaches every edge of a view larger than itself: the quads it
+// submits cover the whole screen, the sprite's own quad in the middle.
+TEST_F(RenderSpriteTest, ABackdropCoversTheViewOnEveryShape) {
+    struct Case {
+        const char* name;
+        int w, h;
+        SpriteCover cover;
+        Vector2 scale;
+    };
+    const Case cases[] = {
+        {"extended on a 20:9 phone", 2400, 1080, SpriteCover::Extend, {1, 1}},
+        {"extended on a 4:3 tablet", 1024, 768, SpriteCover::Extend, {1, 1}},
+        {"extended when flipped", 2400, 1080, SpriteCover::Extend, {-1, 1}},
+        {"mirrored on a 20:9 phone", 2400, 1080, SpriteCover::Mirror, {1, 1}},
+        {"mirrored on a 4:3 tablet", 1024, 768, SpriteCover::Mirror, {1, -1}},
+    };
+    for (const Case& c : cases) {
+        GameObject& go = Make("Backdrop");
+        go.transform().SetLocalScale({c.scale.x * 9.0f, c.scale.y * 10.0f, 1});  // halves.svg 2 × 1: 18 × 10, past the play area
+        auto& sr = go.AddComponent<SpriteRenderer>();
+        sr.sprite = SpriteRef{"halves.svg"};
+        sr.coverView = c.cover;
+        DrawList list;
+        DrawContext ctx;
+        ctx.list = &list;
+        ctx.screenWidth = c.w;
+        ctx.screenHeight = c.h;
+        sr.Submit(ctx);
+        ASSERT_GT(list.items.size(), 1u) << c.name;
+        // Every pixel centre on a coarse grid lies in some quad.
+        int uncovered = 0;
+        for (int y = 1; y < c.h; y += 37)
+            for (int x = 1; x < c.w; x += 37) {
+                bool in = false;
+                for (const DrawItem& item : list.items) {
+                    Vector2 lo = item.vertices[0].position, hi = lo;
+                    for (auto& v : item.vertices)
+                        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)},
+                        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+                    in = in || (x >= lo.x - 0.5f && x <= hi.x + 0.5f && y >= lo.y - 0.5f && y <= hi.y + 0.5f);
+                }
+                uncovered += !in;
+            }
+        EXPECT_EQ(uncovered, 0) << c.name << ": grid points the backdrop leaves bare";
+        for (const DrawItem& item : list.items) {
+            EXPECT_EQ(item.sprite, "halves.svg") << c.name;
+            for (auto& v : item.vertices) {
+                EXPECT_GE(v.uv.x, -1e-4f) << c.name << ": no texture coordinate outside the sprite";
+                EXPECT_LE(v.uv.x, 1 + 1e-4f) << c.name;
+                EXPECT_GE(v.uv.y, -1e-4f) << c.name;
+                EXPECT_LE(v.uv.y, 1 + 1e-4f) << c.name;
+            }
+        }
+        if (c.cover == SpriteCover::Extend)
+            for (const DrawItem& item : list.items) {
+                // An edge strip samples a sliver of the sprite (its outermost texels), never nothing.
+                float du = std::fabs(item.vertices[1].uv.x - item.vertices[0].uv.x);
+                float dv = std::fabs(item.vertices[2].uv.y - item.vertices[0].uv.y);
+                EXPECT_GT(du, 0) << c.name;
+                EXPECT_GT(dv, 0) << c.name;
+            }
+        Destroy(go);
+        Frames(1);
+    }
+    // A floor along the bottom goes on down and sideways, never up over the wall.
+    GameObject& floor = Make("Floor");
+    floor.transform().SetLocalScale({9, 2, 1});
+    floor.transform().SetPosition({0, -4, 0});
+    auto& fr = floor.AddComponent<SpriteRenderer>();
+    fr.sprite = SpriteRef{"halves.svg"};
+    for (SpriteCover cover : {SpriteCover::Extend, SpriteCover::Mirror}) {
+        fr.coverView = cover;
+        DrawList list;
+        DrawContext ctx;
+        ctx.list = &list;
+        ctx.screenWidth = 1024;
+        ctx.screenHeight = 768;
+        fr.Submit(ctx);
+        const float floorTop = ctx.WorldToPixels({0, -3, 0}).y;
+        bool wentDown = false;
+        for (const DrawItem& item : list.items)
+            for (auto& v : item.vertices) {
+                EXPECT_GE(v.position.y, floorTop - 0.01f) << "nothing above the floor's top edge";
+                wentDown = wentDown || v.position.y >= 767;
+            }
+        EXPECT_TRUE(wentDown) << "the floor reaches the bottom of a 4:3 screen";
+    }
+    // Without it, the same sprite is one quad.
+    GameObject& go = Make("Plain");
+    auto& sr = go.AddComponent<SpriteRenderer>();
+    sr.sprite = SpriteRef{"halves.svg"};
+    EXPECT_EQ(Submitted(sr).items.size(), 1u);
 }
 
 TEST_F(RenderSpriteTest, SlicedUsesSizeAndNoSpriteDrawsNothing) {

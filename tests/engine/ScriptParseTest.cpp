@@ -98,7 +98,7 @@ TEST(CommandLine, ParsesEveryFlag) {
     std::string err;
     ASSERT_TRUE(Options::Parse({"farm", "--headless", "--data-dir", "/tmp/d", "--content", "c", "--seed", "7",
                                 "--script", "s.txt", "--offline", "--ads", "nofill", "--size", "640x360",
-                                "--max-seconds", "2.5"},
+                                "--safe-area", "88,0,44,21", "--max-seconds", "2.5"},
                                o, err))
         << err;
     EXPECT_EQ(o.chain, "farm");
@@ -107,6 +107,10 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_EQ(*o.seed, 7u);
     EXPECT_FALSE(o.adsFill);
     EXPECT_EQ(o.width, 640);
+    EXPECT_FLOAT_EQ(o.safeArea.left, 88);
+    EXPECT_FLOAT_EQ(o.safeArea.top, 0);
+    EXPECT_FLOAT_EQ(o.safeArea.right, 44);
+    EXPECT_FLOAT_EQ(o.safeArea.bottom, 21);
     EXPECT_FLOAT_EQ(*o.maxSeconds, 2.5f);
     ASSERT_TRUE(Options::Parse({"prefs", "--set", "A=1", "--set", "Coins=-5"}, o, err)) << err;
     EXPECT_EQ(o.command, Options::Command::Prefs);
@@ -125,6 +129,10 @@ TEST(CommandLine, BadUsageIsOneClearLine) {
              Case{{"--seed", "x"}, "--seed needs a whole number from 0 to 4294967295, got 'x'"},
              Case{{"--ads", "maybe"}, "--ads is fill or nofill, got 'maybe'"},
              Case{{"--size", "big"}, "--size needs WxH between 64 and 8192, got 'big'"},
+             Case{{"--safe-area", "1,2,3"}, "--safe-area needs L,T,R,B: four whole numbers of pixels from 0 to 4096, got '1,2,3'"},
+             Case{{"--safe-area", "1,2,3,4,5"}, "--safe-area needs L,T,R,B: four whole numbers of pixels from 0 to 4096, got '1,2,3,4,5'"},
+             Case{{"--safe-area", "1,-2,3,4"}, "--safe-area needs L,T,R,B: four whole numbers of pixels from 0 to 4096, got '1,-2,3,4'"},
+             Case{{"--safe-area", "1,,3,4"}, "--safe-area needs L,T,R,B: four whole numbers of pixels from 0 to 4096, got '1,,3,4'"},
              Case{{"--script"}, "--script needs a value"},
              Case{{"clinic", "farm"}, "only one of clinic, farm and demo"},
              Case{{"prefs", "--set", "A"}, "--set needs KEY=INT, got 'A'"},

@@ -69,6 +69,71 @@ struct LayoutCase {
     Rect expected;  // screen pixels, origin bottom-left
 };
 
+// Expand: the 1280×720 reference fits whole into the canvas's area by the
+// smaller factor; edge and corner anchors follow the area's edges, which keep
+// clear of the safe insets and of the banner strip.
+TEST_F(UILayoutTest, ExpandFitsTheReferenceIntoTheSafeContentArea) {
+    struct Case {
+        const char* name;
+        int screenW, screenH;
+        ScreenInsets insets;
+        float bannerUnits;
+        Vector2 anchor;
+        Vector2 position;
+        Rect expected;  // a 100×50 rect with its pivot at the anchor
+    };
+    const Case cases[] = {
+        {"4:3 scales by width, centre stays centred", 1024, 768, {}, 0, {0.5f, 0.5f}, {0, 0}, {472, 364, 80, 40}},
+        {"4:3 top-right corner is the screen's", 1024, 768, {}, 0, {1, 1}, {-50, -25}, {944, 728, 80, 40}},
+        {"20:9 scales by height", 2400, 1080, {}, 0, {0, 0}, {50, 25}, {0, 0, 150, 75}},
+        {"a notch on the left moves the left edge", 2400, 1080, {120, 0, 0, 0}, 0, {0, 0}, {50, 25}, {120, 0, 150, 75}},
+        {"the banner strip lowers the top edge", 1280, 720, {}, 64, {1, 1}, {-50, -25}, {1234.4444f - 45.5556f, 633.2222f - 22.7778f, 91.1111f, 45.5556f}},
+        {"rounded corners at the bottom right", 1280, 720, {0, 0, 30, 20}, 0, {1, 0}, {-50, 25},
+         {1250 - 100 * 700.0f / 720, 20, 100 * 700.0f / 720, 50 * 700.0f / 720}},
+    };
+    for (const Case& c : cases) {
+        SetScreen(c.screenW, c.screenH);
+        Screen::safeInsets = c.insets;
+        Screen::bannerStripUnits = c.bannerUnits;
+        GameObject& canvas = MakeCanvas();
+        RectTransform& r = MakeRect("Element", canvas.transform(), {100, 50}, c.position);
+        r.anchorMin = r.anchorMax = c.anchor;
+        EXPECT_TRUE(near(r.ScreenRect(), c.expected)) << c.name << ": expected " << str(c.expected) << ", got "
+                                                      << str(r.ScreenRect());
+        Destroy(canvas);
+        Frames(1);
+    }
+    Screen::safeInsets = {};
+    Screen::bannerStripUnits = 0;
+}
+
+// A rect stretched over a whole canvas (a dimmer, a pop-up's backdrop) covers
+// the screen, notch and strip included; what it holds stays in the area.
+TEST_F(UILayoutTest, AStretchedBackdropCoversTheScreenAndItsChildrenKeepToTheSafeArea) {
+    SetScreen(2400, 1080);
+    Screen::safeInsets = {100, 0, 60, 0};
+    Screen::bannerStripUnits = 64;
+    GameObject& canvas = MakeCanvas();
+    RectTransform& dim = MakeRect("Dim", canvas.transform(), {0, 0});
+    dim.anchorMin = {0, 0};
+    dim.anchorMax = {1, 1};
+    RectTransform& close = MakeRect("Close", dim.transform(), {80, 80});
+    close.anchorMin = close.anchorMax = {1, 1};
+    close.pivot = {1, 1};
+    EXPECT_TRUE(near(dim.ScreenRect(), {0, 0, 2400, 1080})) << "dimmer got " << str(dim.ScreenRect());
+    Screen::Area content = Screen::contentArea();
+    Rect box = close.ScreenRect();
+    EXPECT_NEAR(box.xMax(), content.xMax(), 0.01f) << "close button's right edge: " << str(box);
+    EXPECT_NEAR(box.yMax(), content.yMax(), 0.01f) << "close button's top edge: " << str(box);
+    // A stretched rect deeper down stretches over its parent only.
+    RectTransform& inner = MakeRect("Inner", close.transform(), {0, 0});
+    inner.anchorMin = {0, 0};
+    inner.anchorMax = {1, 1};
+    EXPECT_TRUE(near(inner.ScreenRect(), box)) << "nested stretch got " << str(inner.ScreenRect());
+    Screen::safeInsets = {};
+    Screen::bannerStripUnits = 0;
+}
+
 TEST_F(UILayoutTest, AnchorsPivotAndCanvasScalePlaceTheRect) {
     const float s1000 = 1000.0f / 960.0f;  // match 0.5: the geometric mean of 1000/1280 and 1000/720
     const LayoutCase cases[] = {
@@ -101,6 +166,7 @@ TEST_F(UILayoutTest, AnchorsPivotAndCanvasScalePlaceTheRect) {
     for (const LayoutCase& c : cases) {
         SetScreen(c.screenW, c.screenH);
         GameObject& canvas = MakeCanvas();
+        canvas.GetComponent<Canvas>()->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
         canvas.GetComponent<Canvas>()->matchWidthOrHeight = c.match;
         RectTransform& r = MakeRect("Element", canvas.transform(), c.sizeDelta, c.position);
         r.anchorMin = c.anchorMin;

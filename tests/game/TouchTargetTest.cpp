@@ -130,8 +130,7 @@ void forSubtree(GameObject& root, const std::function<void(GameObject&)>& fn) {
 // World units per screen pixel through the main camera (the default view without one).
 float worldPerPixel() {
     const Camera* cam = Camera::main();
-    float size = cam ? cam->orthographicSize : 5.0f;
-    return 2 * size / static_cast<float>(Screen::height);
+    return 1.0f / (cam ? cam->pixelsPerUnit() : Camera::DefaultView(Screen::width, Screen::height).ppu);
 }
 
 // The hit box of a control, in world units; zero when no graphic leads to it.

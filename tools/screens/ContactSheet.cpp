@@ -2,7 +2,7 @@
 // script's screenshots, so a whole run can be looked at in an image viewer.
 //
 //   tinyvet_contact_sheet --out SHEET.png --title TEXT [--note TEXT] [--failed TEXT]
-//                         [IMAGE.png LABEL]...
+//                         [--columns N] [--thumb WxH] [IMAGE.png LABEL]...
 //
 // Frames are laid out in the order given. A frame that cannot be read is drawn
 // as a red "missing" box rather than dropped, so the sheet never hides a gap.
@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct Frame {
 
 struct Args {
     std::string out, title, note, failed;
+    int columns = 0;  // 0: the layout's own
+    int thumbW = 0, thumbH = 0;  // 0: the layout's own
     std::vector<Frame> frames;
 };
 
@@ -42,7 +45,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "tinyvet_contact_sheet: %s\n"
                  "usage: tinyvet_contact_sheet --out SHEET.png --title TEXT [--note TEXT] [--failed TEXT] "
-                 "[IMAGE.png LABEL]...\n",
+                 "[--columns N] [--thumb WxH] [IMAGE.png LABEL]...\n",
                  why);
     return 2;
 }
@@ -67,6 +70,22 @@ bool parse(int argc, char** argv, Args& a, std::string& why) {
             if (!value(a.note)) return false;
         } else if (s == "--failed") {
             if (!value(a.failed)) return false;
+        } else if (s == "--thumb") {
+            std::string t;
+            if (!value(t)) return false;
+            if (std::sscanf(t.c_str(), "%dx%d", &a.thumbW, &a.thumbH) != 2 || a.thumbW < 16 || a.thumbH < 16 ||
+                a.thumbW > 4096 || a.thumbH > 4096) {
+                why = "--thumb needs WxH from 16 to 4096, got '" + t + "'";
+                return false;
+            }
+        } else if (s == "--columns") {
+            std::string n;
+            if (!value(n)) return false;
+            a.columns = std::atoi(n.c_str());
+            if (a.columns < 1 || a.columns > 40) {
+                why = "--columns needs a number from 1 to 40, got '" + n + "'";
+                return false;
+            }
         } else {
             rest.push_back(s);
         }
@@ -169,6 +188,8 @@ int main(int argc, char** argv) {
     if (!font || !bold) std::fprintf(stderr, "tinyvet_contact_sheet: fonts missing (fonts-dejavu-core); no labels\n");
 
     screens::Layout L;
+    if (a.columns > 0) L.maxColumns = a.columns;
+    if (a.thumbW > 0) L.thumbW = a.thumbW, L.thumbH = a.thumbH;
     int n = static_cast<int>(a.frames.size());
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, L.Width(n), L.Height(n), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!sheet) {
@@ -193,7 +214,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < n; ++i) {
         screens::Rect box = L.Cell(i);
         fill(sheet, {box.x - 6, box.y - 6, box.w + 12, L.CellH() + 8}, kCard);
-        fill(sheet, box, 0xFF000000u);
+        fill(sheet, box, 0xFFE4DED2u);  // what a frame of another shape leaves uncovered; not black, which a frame could be
         if (!drawThumb(sheet, a.frames[i].path, box)) {
             ++missing;
             fill(sheet, box, kMissing);

@@ -258,9 +258,10 @@ TEST_F(PandaTest, TheTrayStaysUntilEveryPulledToothIsReplaced) {
     EXPECT_TRUE(near(at(m.grid), {-7.62f, 0, 0}));
 }
 
-// The settings panel lifts the input lock when it closes, also in the
-// middle of a pull or a scrape: the tool at work still can't be taken up for
-// a second one, and it goes home to where it was first picked up.
+// The settings panel gives the input lock back as it found it, also in the
+// middle of a pull or a scrape. Should the lock be lifted all the same, the
+// tool at work still can't be taken up for a second one, and it goes home to
+// where it was first picked up.
 TEST_F(PandaTest, AToolAtWorkCantBeTakenWhenThePanelHasLiftedTheLock) {
     for (bool plier : {true, false}) {
         SCOPED_TRACE(plier ? "plier" : "pin");
@@ -289,7 +290,8 @@ TEST_F(PandaTest, AToolAtWorkCantBeTakenWhenThePanelHasLiftedTheLock) {
         Frames(1);
         panel.CrossBtn();
         Frames(1);
-        ASSERT_FALSE(SettingHandler::isDrag) << "the panel has lifted the lock";
+        EXPECT_TRUE(SettingHandler::isDrag) << "the panel gives the lock back as it found it";
+        SettingHandler::isDrag = false;
         Press(at(tool));
         EXPECT_FALSE(m.DragObject) << "the tool at work is not taken again";
         MoveTo(at(other), 30);
