@@ -27,6 +27,9 @@ void ExitPopUp::Start() {
 }
 
 void ExitPopUp::Update() {
+    // Closed some other way than No (a scene's own code hiding it): the
+    // level must not stay locked and frozen behind a pop-up that is gone.
+    if (holding && !ExitPopBg->activeSelf()) giveBack();
     if (!GameManager::stopEscacpe || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
     if (ParentalGate::IsUp()) return;  // the key closes the gate, nothing more
     if (ExitPopBg->activeSelf()) return;
@@ -58,6 +61,10 @@ void ExitPopUp::NoButton() {
     ExitPopBg->SetActive(false);
     blackTexture->SetActive(false);
     setButtonsShown(true);
+    giveBack();
+}
+
+void ExitPopUp::giveBack() {
     if (!holding) return;
     holding = false;
     SettingHandler::isDrag = lockBefore;

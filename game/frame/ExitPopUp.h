@@ -30,6 +30,7 @@ class ExitPopUp : public engine::Behaviour {
 
 private:
     void setButtonsShown(bool shown);
+    void giveBack();  // the lock and the clock as the pop-up found them
     bool holding = false;  // this pop-up holds the lock and the clock
     bool lockBefore = false;
     float timeBefore = 1;

@@ -92,6 +92,14 @@ TEST_F(ExitPopUpTest, TheLevelWaitsBehindThePopUpAndNoGivesTheLockAndClockBackAs
         EXPECT_EQ(engine::Time::timeScale, 1.0f);
         game::SettingHandler::isDrag = false;
     }
+    // Hidden by other code than No: the level is given back all the same.
+    Play("key back\n");
+    ASSERT_TRUE(popUpShown());
+    auto bg = engine::ScriptTargets::Resolve("ExitPopUp.ExitPopBg");
+    bg.object->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(game::SettingHandler::isDrag);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
 }
 
 TEST_F(ExitPopUpTest, YesReportsTheQuitAndQuits) {
