@@ -118,6 +118,41 @@ TEST_F(LionTest, TheWaitBeforeTheZoomShowsAWavingLionAndAHintThatAreGoneWhenTheM
     EXPECT_EQ(drawn(hint), "lion/none.svg");
 }
 
+// A tool sliding in to its working place can't be caught on the way: its
+// home would be wherever the finger caught it. Once there it can be taken.
+TEST_F(LionTest, AToolOnItsWayInIsTakenOnlyWhenItIsThere) {
+    struct Case {
+        const char* name;
+        void (LionManager::*button)();
+        Ref<GameObject> LionManager::*tool;
+        float start;  // when its slide begins after the tap
+        Vector3 place;
+    };
+    const Case cases[] = {
+        {"paste", &LionManager::Brush, &LionManager::paste, 1.0f, {-5.21f, -2.66f, 0}},
+        {"plier", &LionManager::Plier, &LionManager::plier, 0.0f, {5.13f, -2.62f, 0}},
+        {"pin", &LionManager::PinPressed, &LionManager::pin, 0.0f, {3.29f, -3.32f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LionManager& m = Opened();
+        (m.*c.button)();
+        const Ref<GameObject> tool = m.*c.tool;
+        Seconds(c.start + 0.6f);
+        ASSERT_LT(at(tool).x, 8.0f) << "on the screen, still on its way";
+        ASSERT_FALSE(near(at(tool), c.place));
+        Press(at(tool));
+        EXPECT_FALSE(m.DragObject) << "caught on the way";
+        Release(at(tool));
+        Seconds(0.6f);
+        Press(at(tool));
+        EXPECT_TRUE(m.DragObject == tool);
+        EXPECT_TRUE(near(m.my_pos, c.place));
+        Release(at(tool));
+        EXPECT_TRUE(near(at(tool), c.place));
+    }
+}
+
 TEST_F(LionTest, OnlyThePasteCanBePickedFirstAndGoesBackAtOnce) {
     LionManager& m = Opened();
     m.Brush();
