@@ -61,17 +61,6 @@ void DentalVisit::Begin(M& m, Look look) {
     trayDone_ = false;
 }
 
-void DentalVisit::SlideIn(const Obj& tool, Vector3 place, std::function<void()> arrived) {
-    if (!tool) return;
-    auto collider = tool->GetComponent<engine::Collider2D>();
-    const bool takeable = collider && collider->enabled();
-    if (takeable) collider->SetEnabled(false);
-    engine::DOMove(tool->transform(), place, 1.0f).OnComplete([tool, takeable, arrived = std::move(arrived)] {
-        if (takeable) setCollider(tool, true);
-        if (arrived) arrived();
-    });
-}
-
 template <class M>
 bool DentalVisit::Picked(M& m, int index) {
     switch (index) {

@@ -52,12 +52,6 @@ public:
     template <class M>
     void Begin(M& m, Look look);
 
-    // A tool comes to its working place over 1 s. It can't be taken on the
-    // way (its home would be wherever the finger caught it, maybe half off
-    // the screen); a tool that could be taken before can be again when it
-    // is there. arrived runs then.
-    static void SlideIn(const Obj& tool, engine::Vector3 place, std::function<void()> arrived = {});
-
     // The press reactions of the paste (0), the brush (1) and the pin (3);
     // false for any other tool, which the manager handles.
     template <class M>

@@ -188,11 +188,11 @@ void PandaManager::ToolChosen(const Obj& button, const Obj& tool, Vector3 place)
     engine::DOMove(grid->transform(), kGridOut, 1.0f);
     stop("Back Swipe");
     if (tool == brush)
-        DentalVisit::SlideIn(tool, place, [this] {
+        ops::slideIn(tool, place, 1.0f, [this] {
             stop("Back Swipe");
-            DentalVisit::SlideIn(paste, kPastePlace);
+            ops::slideIn(paste, kPastePlace, 1.0f);
         });
-    else DentalVisit::SlideIn(tool, place);
+    else ops::slideIn(tool, place, 1.0f);
 }
 
 void PandaManager::Brush() {
@@ -426,7 +426,7 @@ void PandaManager::PuzzleSolved() {
 void PandaManager::PinHeld() {
     dental_.PinStep(
         *this, nullptr, "Germs", [this] { show(endParticles, true); },
-        [this] { DentalVisit::SlideIn(scanner, kScannerIn); });
+        [this] { ops::slideIn(scanner, kScannerIn, 1.0f); });
 }
 
 // ---- scanner -----------------------------------------------------------------------
@@ -482,7 +482,7 @@ void PandaManager::MouthInteriorGerms(int index) {
 
     DentalVisit::ShakeAway(*this, index);
 
-    if (interiorgermsCount == kInteriorGermsForSyringe) DentalVisit::SlideIn(injection, kSyringeIn);
+    if (interiorgermsCount == kInteriorGermsForSyringe) ops::slideIn(injection, kSyringeIn, 1.0f);
 }
 
 // ---- syringe -----------------------------------------------------------------------
