@@ -353,6 +353,39 @@ TEST_F(LionTest, TheLastPulledToothBringsTheTray) {
         EXPECT_TRUE(t->gameObject().GetComponent<engine::Collider2D>()->enabled());
 }
 
+// The new teeth come in on the tray and can be taken once it is in: a tooth
+// caught on the way would glide back to a point in the air the tray passed.
+TEST_F(LionTest, TheNewTeethCanBeTakenOnceTheTrayIsIn) {
+    LionManager& m = Opened();
+    m.Plier();
+    Seconds(2.2f);
+    while (m.damagedTeeths.Count() > 0) {
+        HoldTipOn(m.plier, m.plierColl, at(m.damagedTeeths[0]), 1);
+        for (int f = 0; f < 200 && !SettingHandler::isDrag; ++f) Frames(1);
+        ASSERT_TRUE(SettingHandler::isDrag);
+        Release(at(m.plier));
+        for (int f = 0; f < 900 && SettingHandler::isDrag; ++f) Frames(1);
+    }
+    Ref<GameObject> t(m.trayColl->transform().GetChild(0).gameObject());
+    Ref<GameObject> socket = t->GetComponent<game::Drag_Teeth>()->myMainObj;
+    // The plier leaves, then the tray sets off: wait until its tooth shows.
+    for (int f = 0; f < 200 && at(t).x < -8.0f; ++f) Frames(1);
+    ASSERT_GT(at(t).x, -8.0f) << "on the screen";
+    ASSERT_FALSE(near(at(m.Tray), {-4.96f, -2.92f, 0})) << "still on its way";
+    Press(at(t));
+    EXPECT_FALSE(socket->GetComponent<engine::SpriteRenderer>()->enabled()) << "caught on the way";
+    Release(at(t));
+    Seconds(0.6f);
+    ASSERT_TRUE(near(at(m.Tray), {-4.96f, -2.92f, 0}));
+    const Vector3 onTray = at(t);
+    Press(onTray);
+    EXPECT_TRUE(socket->GetComponent<engine::SpriteRenderer>()->enabled());
+    MoveTo({3, 3, 0}, 2);
+    Release({3, 3, 0});
+    Seconds(0.6f);
+    EXPECT_TRUE(near(at(t), onTray)) << "home on the tray";
+}
+
 // ---- new tooth ---------------------------------------------------------------------
 
 class LionToothTest : public LionTest {
