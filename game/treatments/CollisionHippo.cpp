@@ -209,9 +209,9 @@ void CollisionHippo::DripStandPressed() {
 
 void CollisionHippo::DelayScanner() {
     engine::GameObject& scanner = *mainScript->Scanner;
-    engine::DOMove(scanner.transform(), kScannerIn, kMove);
     setCollider(scanner, true);
     setAnimator(scanner, true);
+    ops::slideIn(mainScript->Scanner, kScannerIn, kMove);
 }
 
 void CollisionHippo::PuzzleOpen() {
@@ -224,7 +224,7 @@ void CollisionHippo::ClosePuzzle() {
     play("Task Complete");
     show(mainScript->puzzleMiniGame, false);
     for (int i = 0; i < mainScript->tears.Count(); ++i) show(mainScript->tears[i], false);
-    engine::DOMove(mainScript->dressingTray->transform(), kDressingTrayIn, kMove);
+    ops::slideIn(mainScript->dressingTray, kDressingTrayIn, kMove);
     setCollider(*mainScript->dressingColl, true);
 }
 

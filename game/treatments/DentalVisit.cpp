@@ -195,11 +195,14 @@ void DentalVisit::ToothLanded(M& m, Obj tooth) {
     play("Task Complete");
     engine::DOMove(m.plier->transform(), kPlierGone, 1.0f).OnComplete([&m, trayIn = look_.trayIn] {
         setCollider(m.mouthColl, false);
-        engine::DOMove(m.Tray->transform(), trayIn, 1.0f);
         for (auto& spot : m.dust) setCollider(spot, false);
-        if (m.trayColl)
-            for (engine::Transform* child : m.trayColl->transform().children())
-                if (auto c = child->gameObject().template GetComponent<engine::Collider2D>()) c->SetEnabled(true);
+        // The new teeth can be taken once the tray is in: one caught on the
+        // way would glide back to where the tray was when it was caught.
+        ops::slideIn(m.Tray, trayIn, 1.0f, [&m] {
+            if (m.trayColl)
+                for (engine::Transform* child : m.trayColl->transform().children())
+                    if (auto c = child->gameObject().template GetComponent<engine::Collider2D>()) c->SetEnabled(true);
+        });
     });
 }
 

@@ -86,7 +86,7 @@ void DogManager::Start() {
     GameManager::coinAmount = GameManager::patientReward;
     AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::GamePlayStartWithLevel,
                                 "Dog Scene Started ");
-    engine::DOMove(plucker->transform(), {3.99f, 0.13f, 0}, 1.0f);
+    ops::slideIn(plucker, {3.99f, 0.13f, 0}, 1.0f);
 }
 
 void DogManager::Update() {
@@ -208,7 +208,7 @@ void DogManager::ZoomView() {
     Invoke("TrayComes", 1.0f);
 }
 
-void DogManager::TrayComes() { engine::DOMove(tray->transform(), {4.5f, -3.18f, 0}, 1.0f); }
+void DogManager::TrayComes() { ops::slideIn(tray, {4.5f, -3.18f, 0}, 1.0f); }
 
 // ---- cold pack --------------------------------------------------------------------
 
@@ -225,7 +225,7 @@ void DogManager::ColdyStep() {
         par2->Play();
         ops::fade(swellTip, 0, 5.0f);
         engine::DOMove(tray->transform(), {13.81f, -3.18f, 0}, 1.0f).OnComplete([this] {
-            engine::DOMove(gun->transform(), {4.56f, -1.53f, 0}, 1.0f);
+            ops::slideIn(gun, {4.56f, -1.53f, 0}, 1.0f);
         });
     });
 }

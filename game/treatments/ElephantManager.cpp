@@ -87,7 +87,11 @@ void ElephantManager::Reflect(engine::TypeBuilder<ElephantManager>& t) {
 
 void ElephantManager::MoveTray(const engine::Ref<engine::GameObject>& which, bool in, std::function<void()> arrived) {
     if (!which) return;
-    auto tween = engine::DOMove(which->transform(), in ? kTrayIn : kTrayOut, kTrayMove);
+    if (in) {
+        ops::slideIn(which, kTrayIn, kTrayMove, std::move(arrived));
+        return;
+    }
+    auto tween = engine::DOMove(which->transform(), kTrayOut, kTrayMove);
     if (arrived) tween.OnComplete(std::move(arrived));
 }
 

@@ -51,9 +51,7 @@ using ops::stop;
 void GermsManager::Start() {
     // This mini-game pays its own fixed reward, not the patient's.
     GameManager::coinAmount = kCoins;
-    engine::DOMove(welder->transform(), kToolHome, kSlideSeconds).OnComplete([this] {
-        progressBar->SetActive(true);
-    });
+    ops::slideIn(welder, kToolHome, kSlideSeconds, [this] { progressBar->SetActive(true); });
     AnalyticsRelay::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::GamePlayStartWithLevel,
                                 "Germs Removing Dog Mini Game Scene Started");
 }

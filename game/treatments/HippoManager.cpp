@@ -52,7 +52,7 @@ void HippoManager::Start() {
     Invoke("DelayTray", kTrayDelay);
 }
 
-void HippoManager::DelayTray() { engine::DOMove(tray->transform(), kTrayIn, kTrayMove); }
+void HippoManager::DelayTray() { ops::slideIn(tray, kTrayIn, kTrayMove); }
 
 void HippoManager::NextBtnPressed() {
     if (SettingHandler::isDrag) return;

@@ -121,8 +121,8 @@ void LionManager::ToolChosen(const Obj& button, const Obj& tool, Vector3 place, 
     setAnimator(button, false);
     setCollider(button, false);
     engine::DOMove(grid->transform(), kGridOut, 1.0f);
-    auto move = engine::DOMove(tool->transform(), place, 1.0f);
-    if (tool == brush) move.OnComplete([this] { engine::DOMove(paste->transform(), kPastePlace, 1.0f); });
+    if (tool == brush) ops::slideIn(tool, place, 1.0f, [this] { ops::slideIn(paste, kPastePlace, 1.0f); });
+    else ops::slideIn(tool, place, 1.0f);
 }
 
 void LionManager::Brush() {

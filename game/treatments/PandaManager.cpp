@@ -187,12 +187,12 @@ void PandaManager::ToolChosen(const Obj& button, const Obj& tool, Vector3 place)
     setCollider(button, false);
     engine::DOMove(grid->transform(), kGridOut, 1.0f);
     stop("Back Swipe");
-    auto move = engine::DOMove(tool->transform(), place, 1.0f);
     if (tool == brush)
-        move.OnComplete([this] {
+        ops::slideIn(tool, place, 1.0f, [this] {
             stop("Back Swipe");
-            engine::DOMove(paste->transform(), kPastePlace, 1.0f);
+            ops::slideIn(paste, kPastePlace, 1.0f);
         });
+    else ops::slideIn(tool, place, 1.0f);
 }
 
 void PandaManager::Brush() {
@@ -426,7 +426,7 @@ void PandaManager::PuzzleSolved() {
 void PandaManager::PinHeld() {
     dental_.PinStep(
         *this, nullptr, "Germs", [this] { show(endParticles, true); },
-        [this] { engine::DOMove(scanner->transform(), kScannerIn, 1.0f); });
+        [this] { ops::slideIn(scanner, kScannerIn, 1.0f); });
 }
 
 // ---- scanner -----------------------------------------------------------------------
@@ -482,7 +482,7 @@ void PandaManager::MouthInteriorGerms(int index) {
 
     DentalVisit::ShakeAway(*this, index);
 
-    if (interiorgermsCount == kInteriorGermsForSyringe) engine::DOMove(injection->transform(), kSyringeIn, 1.0f);
+    if (interiorgermsCount == kInteriorGermsForSyringe) ops::slideIn(injection, kSyringeIn, 1.0f);
 }
 
 // ---- syringe -----------------------------------------------------------------------

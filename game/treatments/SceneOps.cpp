@@ -1,5 +1,7 @@
 #include "game/treatments/SceneOps.h"
 
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
@@ -76,6 +78,21 @@ engine::Tween fadeSprite(engine::SpriteRenderer& sprite, float alpha, float dura
 void fade(const Obj& o, float alpha, float seconds) {
     if (!o) return;
     if (auto s = o->GetComponent<engine::SpriteRenderer>()) fadeSprite(*s, alpha, seconds);
+}
+
+void slideIn(const Obj& o, engine::Vector3 place, float seconds, std::function<void()> arrived) {
+    if (!o) return;
+    std::vector<engine::Ref<engine::Collider2D>> off;
+    for (auto& c : o->GetComponentsInChildren<engine::Collider2D>(true))
+        if (c && c->enabled()) {
+            c->SetEnabled(false);
+            off.push_back(c);
+        }
+    engine::DOMove(o->transform(), place, seconds).OnComplete([off = std::move(off), arrived = std::move(arrived)] {
+        for (auto& c : off)
+            if (c) c->SetEnabled(true);
+        if (arrived) arrived();
+    });
 }
 
 }  // namespace game::ops

@@ -4,6 +4,7 @@
 // animator, particle bursts, overlap of two colliders, sorting order and
 // sprite fades. Every helper takes a Ref and does nothing when it is none, so
 // a scene missing an optional piece carries on.
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -44,6 +45,13 @@ engine::Transform* childOf(const Obj& o, int i);
 
 // The sprite's alpha as a tween (the engine tweens UI graphics' colours;
 // sprites it leaves to the game).
+// A tool, or a tray with its tools, moves in to place over `seconds`. Nothing
+// on it can be taken on the way (a tool caught in flight would make wherever
+// the finger caught it its home, maybe half off the screen): the colliders
+// that are on go off for the move and come back when it is there, before
+// arrived runs.
+void slideIn(const Obj& o, engine::Vector3 place, float seconds, std::function<void()> arrived = {});
+
 engine::Tween fadeSprite(engine::SpriteRenderer& sprite, float alpha, float duration);
 void fade(const Obj& o, float alpha, float seconds);
 

@@ -104,6 +104,23 @@ TEST_F(DogTest, StartsWithThePatientsRewardAndBringsThePluckerIn) {
     EXPECT_FALSE(colliderOn(m.handCollider));
 }
 
+// The plucker sliding in can't be caught on the way: where the finger
+// caught it would become its home, half off the screen.
+TEST_F(DogTest, ThePluckerIsTakenOnlyOnceItHasSlidIn) {
+    DogManager& m = Start();
+    Seconds(0.5f);
+    ASSERT_LT(at(m.plucker).x, 8.0f) << "on the screen, still on its way";
+    ASSERT_FALSE(near(at(m.plucker), {3.99f, 0.13f, 0}));
+    Hold(m.plucker, {5.0f, 3.5f, 0}, 2);
+    EXPECT_FALSE(m.DragObject) << "caught on the way";
+    Release();
+    Seconds(0.6f);
+    Hold(m.plucker, {5.0f, 3.5f, 0}, 2);
+    EXPECT_EQ(m.DragObject, m.plucker);
+    Release();
+    EXPECT_TRUE(near(at(m.plucker), {3.99f, 0.13f, 0}));
+}
+
 TEST_F(DogTest, HeldToolsSitCentredOnTheFingerAndGoBackAtOnceWhenLetGoEarly) {
     DogManager& m = Start();
     Seconds(1.1f);

@@ -124,6 +124,25 @@ TEST_F(ElephantTest, OpensWithTheRewardReportedAndTheFirstTrayAfterThreeAndAHalf
     EXPECT_FALSE(colliderOn(em.dropper));
 }
 
+// The cotton on its tray sliding in can't be caught on the way: its home
+// would be a point in the air the tray has passed.
+TEST_F(ElephantTest, TheCottonIsTakenOnlyOnceItsTrayIsIn) {
+    ElephantManager& em = Start();
+    Seconds(3.5f + 0.6f);
+    ASSERT_LT(at(em.cotton).x, 8.0f) << "on the screen, still on its way";
+    ASSERT_FALSE(near(at(em.tray), ElephantManager::kTrayIn));
+    Press(at(em.cotton));
+    EXPECT_FALSE(em.DragObject) << "caught on the way";
+    Release(at(em.cotton));
+    Seconds(0.6f);
+    ASSERT_TRUE(near(at(em.tray), ElephantManager::kTrayIn));
+    const Vector3 onTray = at(em.cotton);
+    Press(onTray);
+    EXPECT_TRUE(em.DragObject == em.cotton);
+    Release(onTray);
+    EXPECT_TRUE(near(at(em.cotton), onTray));
+}
+
 TEST_F(ElephantTest, WipingAdvancesOnlyWhileTheCottonIsOnTheCurrentTear) {
     ElephantManager& em = Start();
     Seconds(4.6f);

@@ -107,6 +107,26 @@ TEST_F(GermsTest, TheSceneSetsItsHundredCoinsAndSlidesTheSprayInBeforeTheBarShow
     EXPECT_FLOAT_EQ(fill(), 0.0f);
 }
 
+// The spray sliding in can't be caught on the way: where the finger caught
+// it would become its home.
+TEST_F(GermsTest, TheSprayIsTakenOnlyOnceItHasSlidIn) {
+    Open(kGerms);
+    Frames(1);
+    ASSERT_NE(manager(), nullptr);
+    Seconds(GermsManager::kSlideSeconds * 0.6f);
+    ASSERT_LT(manager()->welder->transform().position().x, 8.0f) << "on the screen, still on its way";
+    ASSERT_FALSE(toolHome());
+    PressTool();
+    EXPECT_FALSE(manager()->DragObject) << "caught on the way";
+    Release();
+    Seconds(GermsManager::kSlideSeconds);
+    ASSERT_TRUE(toolHome());
+    PressTool();
+    EXPECT_TRUE(manager()->DragObject == manager()->welder);
+    Release();
+    EXPECT_TRUE(toolHome());
+}
+
 TEST_F(GermsTest, APressOnTheSprayShowsEveryMarkerAndTheSprayFollowsThePointer) {
     OpenReady();
     engine::Input::InjectPointerDown(screenOf({0, 4.5f, 0}));

@@ -136,6 +136,23 @@ TEST_F(HippoTest, TheSceneReportsItsStartPaysThePatientsRewardAndBringsTheTrayIn
     EXPECT_TRUE(near(at(*m.tray), HippoManager::kTrayIn));
 }
 
+// The drip on its tray sliding in can't be caught on the way: it would
+// glide home to a point in the air the tray has passed. Once the tray is in
+// it hangs as ever.
+TEST_F(HippoTest, TheDripIsTakenOnlyOnceItsTrayIsIn) {
+    HippoManager& m = Start();
+    Seconds(HippoManager::kTrayDelay + 0.5f);
+    Ref<GameObject> drip(&Find("Tray/Drip"));
+    ASSERT_LT(at(*drip).x, 8.0f) << "on the screen, still on its way";
+    DragTo(*drip, at(Find("DripHook")));
+    EXPECT_TRUE(drip->GetComponent<game::Drag_Hippo>()) << "caught on the way and hung";
+    Seconds(1.1f);
+    const Vector3 onTray = at(*m.tray) + Vector3{-1.0f, 0.55f, 0};
+    EXPECT_TRUE(near(at(*drip), onTray)) << "on its tray";
+    DragTo(*drip, at(Find("DripHook")));
+    EXPECT_FALSE(drip && drip->GetComponent<game::Drag_Hippo>()) << "hung once the tray is in";
+}
+
 TEST_F(HippoTest, TheBandageItemCannotBePlacedBeforeTheDripIsHung) {
     HippoManager& m = Start();
     TrayIn();

@@ -118,6 +118,41 @@ TEST_F(LionTest, TheWaitBeforeTheZoomShowsAWavingLionAndAHintThatAreGoneWhenTheM
     EXPECT_EQ(drawn(hint), "lion/none.svg");
 }
 
+// A tool sliding in to its working place can't be caught on the way: its
+// home would be wherever the finger caught it. Once there it can be taken.
+TEST_F(LionTest, AToolOnItsWayInIsTakenOnlyWhenItIsThere) {
+    struct Case {
+        const char* name;
+        void (LionManager::*button)();
+        Ref<GameObject> LionManager::*tool;
+        float start;  // when its slide begins after the tap
+        Vector3 place;
+    };
+    const Case cases[] = {
+        {"paste", &LionManager::Brush, &LionManager::paste, 1.0f, {-5.21f, -2.66f, 0}},
+        {"plier", &LionManager::Plier, &LionManager::plier, 0.0f, {5.13f, -2.62f, 0}},
+        {"pin", &LionManager::PinPressed, &LionManager::pin, 0.0f, {3.29f, -3.32f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LionManager& m = Opened();
+        (m.*c.button)();
+        const Ref<GameObject> tool = m.*c.tool;
+        Seconds(c.start + 0.6f);
+        ASSERT_LT(at(tool).x, 8.0f) << "on the screen, still on its way";
+        ASSERT_FALSE(near(at(tool), c.place));
+        Press(at(tool));
+        EXPECT_FALSE(m.DragObject) << "caught on the way";
+        Release(at(tool));
+        Seconds(0.6f);
+        Press(at(tool));
+        EXPECT_TRUE(m.DragObject == tool);
+        EXPECT_TRUE(near(m.my_pos, c.place));
+        Release(at(tool));
+        EXPECT_TRUE(near(at(tool), c.place));
+    }
+}
+
 TEST_F(LionTest, OnlyThePasteCanBePickedFirstAndGoesBackAtOnce) {
     LionManager& m = Opened();
     m.Brush();
@@ -316,6 +351,39 @@ TEST_F(LionTest, TheLastPulledToothBringsTheTray) {
     EXPECT_FALSE(colliderOn(m.mouthColl));
     for (engine::Transform* t : m.trayColl->transform().children())
         EXPECT_TRUE(t->gameObject().GetComponent<engine::Collider2D>()->enabled());
+}
+
+// The new teeth come in on the tray and can be taken once it is in: a tooth
+// caught on the way would glide back to a point in the air the tray passed.
+TEST_F(LionTest, TheNewTeethCanBeTakenOnceTheTrayIsIn) {
+    LionManager& m = Opened();
+    m.Plier();
+    Seconds(2.2f);
+    while (m.damagedTeeths.Count() > 0) {
+        HoldTipOn(m.plier, m.plierColl, at(m.damagedTeeths[0]), 1);
+        for (int f = 0; f < 200 && !SettingHandler::isDrag; ++f) Frames(1);
+        ASSERT_TRUE(SettingHandler::isDrag);
+        Release(at(m.plier));
+        for (int f = 0; f < 900 && SettingHandler::isDrag; ++f) Frames(1);
+    }
+    Ref<GameObject> t(m.trayColl->transform().GetChild(0).gameObject());
+    Ref<GameObject> socket = t->GetComponent<game::Drag_Teeth>()->myMainObj;
+    // The plier leaves, then the tray sets off: wait until its tooth shows.
+    for (int f = 0; f < 200 && at(t).x < -8.0f; ++f) Frames(1);
+    ASSERT_GT(at(t).x, -8.0f) << "on the screen";
+    ASSERT_FALSE(near(at(m.Tray), {-4.96f, -2.92f, 0})) << "still on its way";
+    Press(at(t));
+    EXPECT_FALSE(socket->GetComponent<engine::SpriteRenderer>()->enabled()) << "caught on the way";
+    Release(at(t));
+    Seconds(0.6f);
+    ASSERT_TRUE(near(at(m.Tray), {-4.96f, -2.92f, 0}));
+    const Vector3 onTray = at(t);
+    Press(onTray);
+    EXPECT_TRUE(socket->GetComponent<engine::SpriteRenderer>()->enabled());
+    MoveTo({3, 3, 0}, 2);
+    Release({3, 3, 0});
+    Seconds(0.6f);
+    EXPECT_TRUE(near(at(t), onTray)) << "home on the tray";
 }
 
 // ---- new tooth ---------------------------------------------------------------------
