@@ -55,6 +55,17 @@ namespace {
 constexpr const char* kCoinKey = "CurrentCoinAmount";
 constexpr int kLockLimitFrames = 30 * 60;  // 30 s of frames of 1/60 s
 constexpr int kPanelCheckEvery = 10;       // frames between panel looks while the lock is held
+constexpr int kUntappableLimitFrames = 60 * 60;  // 60 s of frames of 1/60 s
+constexpr int kTappableCheckEvery = 30;
+constexpr int kWayOutTries = 3, kWayOutTaps = 80;
+// The farm's factory scenes have no home button: a child leaves them only by
+// finishing their task, which taps alone do not do. For these, finding no
+// way out is noted, not failed.
+constexpr std::pair<const char*, const char*> kLeftOnlyByFinishing[] = {
+    {"MilkFactory", "the cans dragged into their slots and the burner"},
+    {"Bottling", "the picture-rotation puzzle solved"},
+    {"DeliveryRace", "the race driven to its end"},
+};
 constexpr int kScreenW = 1280, kScreenH = 720;
 
 // Where the soak is, kept ready for a crash: a sanitizer's death callback or
@@ -163,9 +174,24 @@ public:
             ++(why == Restart::Quit ? sum_.quits : sum_.returns);
             launch(PlayerPrefs::All());
         }
+        if (!failed_ && o_.checkWayOut && !explored(scene_.name)) {
+            exploredScenes().push_back(scene_.name);
+            ++sum_.explored;
+            lookForAWayOut();
+        }
         sum_.events += event_;
         sum_.frames += frames_;
         ++sum_.blocks;
+    }
+
+    // The scenes whose way out this process has looked for already.
+    static std::vector<std::string>& exploredScenes() {
+        static std::vector<std::string> names;
+        return names;
+    }
+    static bool explored(const std::string& name) {
+        auto& n = exploredScenes();
+        return std::find(n.begin(), n.end(), name) != n.end();
     }
 
 private:
@@ -198,6 +224,8 @@ private:
         renderer.Install(rt, false);
         Restart restart = Restart::None;
         int away = 0;
+        untappableFrames_ = 0;
+        sinceTappableCheck_ = 0;
         std::string error;
         if (!SceneLoader::Install(rt, w_.content, scene_.chain, error)) {
             fail(rt, "cannot install the " + scene_.chain + " chain: " + error);
@@ -228,6 +256,96 @@ private:
     }
 
 private:
+    // ---- a way on or home ---------------------------------------------------------
+    // From the scene freshly opened, taps what can be tapped (what was not
+    // tapped yet first) and tries the back key, until another scene opens.
+    void lookForAWayOut() {
+        const std::vector<std::pair<std::string, int>> kept = PlayerPrefs::All();
+        std::vector<std::string> quitters;  // taps that ended the game in an earlier try: not a way on
+        for (int attempt = 0; attempt < kWayOutTries && !failed_; ++attempt) {
+            launch(kept);
+            Runtime rt;
+            Renderer renderer(w_.backend.get());
+            renderer.Install(rt, false);
+            std::string error;
+            bool left = false;
+            if (SceneLoader::Install(rt, w_.content, scene_.chain, error)) {
+                setWhere(rt, "looking for a way out");
+                rt.LoadNow(scene_.index);
+                const int loads = rt.sceneLoads();
+                auto away = [&] { return rt.sceneLoads() > loads || rt.activeSceneIndex() != scene_.index; };
+                std::map<const GameObject*, int> taps;    // how often each was tapped
+                std::vector<const GameObject*> before;    // what could be tapped before the last tap
+                bool backTried = false;
+                std::string lastTapped;
+                for (int f = 0; f < 120 && !away(); ++f) rt.Frame(Runtime::kHeadlessFrame);  // the opening settles
+                for (int t = 0; t < kWayOutTaps && !left && !failed_ && !Device::quitRequested(); ++t) {
+                    left = away();
+                    if (left) break;
+                    // What the last tap brought up (a pop-up's buttons) first, then
+                    // whatever was tapped least.
+                    std::vector<GameObject*> now, pool;
+                    for (GameObject* g : rt.HierarchyOrder())
+                        if (ScriptTargets::Tappable(*g) && onScreen(ScriptTargets::ScreenPoint(*g)) &&
+                            std::find(quitters.begin(), quitters.end(), g->name) == quitters.end())
+                            now.push_back(g);
+                    for (GameObject* g : now)
+                        if (!taps.count(g) && std::find(before.begin(), before.end(), g) == before.end()) pool.push_back(g);
+                    if (pool.empty() && !now.empty()) {
+                        int least = INT32_MAX;
+                        for (GameObject* g : now) least = std::min(least, taps.count(g) ? taps[g] : 0);
+                        for (GameObject* g : now)
+                            if ((taps.count(g) ? taps[g] : 0) == least) pool.push_back(g);
+                    }
+                    before.assign(now.begin(), now.end());
+                    // The device's back key is one more way a child tries, once a try.
+                    if (!backTried && dice_.below(static_cast<int>(pool.size()) + 1) == 0) {
+                        backTried = true;
+                        if (o_.verbose) out_("  block " + std::to_string(number_) + " way out, try " + std::to_string(attempt) + ": key back");
+                        Input::InjectKeyDown(KeyCode::Escape);
+                        rt.Frame(Runtime::kHeadlessFrame);
+                        Input::InjectKeyUp(KeyCode::Escape);
+                    } else if (!pool.empty()) {
+                        GameObject* g = pool[static_cast<std::size_t>(dice_.below(static_cast<int>(pool.size())))];
+                        ++taps[g];
+                        lastTapped = g->name;
+                        if (o_.verbose) out_("  block " + std::to_string(number_) + " way out, try " + std::to_string(attempt) +
+                                             ": tap " + g->name + " in " + rt.activeSceneName());
+                        const Vector2 p = ScriptTargets::ScreenPoint(*g);
+                        Input::InjectPointerDown(p);
+                        rt.Frame(Runtime::kHeadlessFrame);
+                        Input::InjectPointerUp(p);
+                    }
+                    for (int f = 0; f < 60 && !away(); ++f) rt.Frame(Runtime::kHeadlessFrame);
+                    checkLog(rt);
+                }
+                left = left || away();
+                if (!left && Device::quitRequested() && !lastTapped.empty()) quitters.push_back(lastTapped);
+            }
+            Renderer::Uninstall(rt);
+            if (left) return;
+        }
+        if (failed_) return;
+        for (auto& [name, task] : kLeftOnlyByFinishing)
+            if (scene_.name == name) {
+                note(scene_.name + " is left only by finishing it (" + task + "): no way on or home by taps alone");
+                return;
+            }
+        failIn(scene_.name, "no way on or home from " + scene_.name + ": " + std::to_string(kWayOutTries) + " tries of " +
+                     std::to_string(kWayOutTaps) + " taps on what could be tapped never left it");
+    }
+
+    static bool onScreen(Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < Screen::width && p.y < Screen::height; }
+
+    // Something the child could tap now, or an overlay that closes itself.
+    static bool anythingTappable(Runtime& rt) {
+        if (auto* ads = Services::adsSimulation(); ads && ads->overlayShown()) return true;
+        if (Services::ratePopup().shown()) return true;
+        for (GameObject* g : rt.HierarchyOrder())
+            if (ScriptTargets::Tappable(*g) && onScreen(ScriptTargets::ScreenPoint(*g))) return true;
+        return false;
+    }
+
     // ---- events -------------------------------------------------------------
     void playEvent(Runtime& rt) {
         int kind = dice_.below(100);
@@ -312,6 +430,17 @@ private:
         rt.Frame(Runtime::kHeadlessFrame);
         ++frames_;
         ++sum_.sceneFrames[rt.activeSceneName()];
+        if (o_.checkTappable && ++sinceTappableCheck_ >= kTappableCheckEvery) {
+            sinceTappableCheck_ = 0;
+            if (anythingTappable(rt)) {
+                untappableFrames_ = 0;
+            } else {
+                if (untappableFrames_ == 0) untappableSince_ = event_;
+                untappableFrames_ += kTappableCheckEvery;
+                if (untappableFrames_ > kUntappableLimitFrames && !failed_)
+                    fail(rt, "nothing to tap for more than 60 s (since event " + std::to_string(untappableSince_) + ")");
+            }
+        }
         if (!game::SettingHandler::isDrag) {
             lockedFrames_ = 0;
             sinceCheck_ = 0;
@@ -351,10 +480,12 @@ private:
             sum_.notes.push_back(text);
     }
 
-    void fail(Runtime& rt, const std::string& what) {
+    void fail(Runtime& rt, const std::string& what) { failIn(rt.activeSceneName(), what); }
+
+    void failIn(const std::string& activeScene, const std::string& what) {
         if (failed_) return;
         failed_ = true;
-        Failure f{number_, scene_, rt.activeSceneName(), event_, eventText_, what};
+        Failure f{number_, scene_, activeScene, event_, eventText_, what};
         out_("soak: FAIL seed " + std::to_string(o_.seed) + " block " + std::to_string(number_) + " scene " +
              scene_.chain + "/" + scene_.name + " (build index " + std::to_string(scene_.index) + ") event " +
              std::to_string(event_) + " [" + eventText_ + "] in " + f.activeScene + ": " + what);
@@ -397,6 +528,7 @@ private:
     bool failed_ = false;
     std::string eventText_;
     int lockedFrames_ = 0, lockedSince_ = 0, sinceCheck_ = 0;
+    int untappableFrames_ = 0, untappableSince_ = 0, sinceTappableCheck_ = 0;
     bool panel_ = false;
     bool offline_ = false, fill_ = true;
 };
