@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/app/Config.h"
@@ -179,6 +182,7 @@ public:
             ++sum_.explored;
             lookForAWayOut();
         }
+        if (o_.killAt >= 0) dieNow();  // the block ended before its kill point: killed at its end
         sum_.events += event_;
         sum_.frames += frames_;
         ++sum_.blocks;
@@ -238,6 +242,7 @@ private:
                 if (!failed_) checkLog(rt);
                 if (!failed_) checkCoins(rt);
                 ++event_;
+                if (event_ == o_.killAt) dieNow();
                 if (failed_) break;
                 if (Device::quitRequested()) {
                     restart = Restart::Quit;
@@ -253,6 +258,30 @@ private:
         }
         Renderer::Uninstall(rt);
         return failed_ ? Restart::None : restart;
+    }
+
+public:
+    // A file-store block's process, at its kill point: tells the soak that
+    // started it what it played, found and had stored, then is killed.
+    void dieNow() {
+        Summary mine = sum_;
+        mine.events += event_;
+        mine.frames += frames_;
+        ++mine.blocks;
+        std::string text = "soak:= S " + std::to_string(mine.events) + " " + std::to_string(mine.frames) + " " +
+                           std::to_string(mine.blocks) + " " + std::to_string(mine.sceneLoads) + " " +
+                           std::to_string(mine.quits) + " " + std::to_string(mine.returns) + " " +
+                           std::to_string(mine.explored) + "\n";
+        for (const Failure& f : mine.failures)
+            text += "soak:= F " + std::to_string(f.block) + "\t" + f.scene.chain + "\t" + std::to_string(f.scene.index) +
+                    "\t" + f.scene.name + "\t" + f.activeScene + "\t" + std::to_string(f.event) + "\t" + f.eventText +
+                    "\t" + f.what + "\n";
+        for (const std::string& n : mine.notes) text += "soak:= N " + n + "\n";
+        for (auto& [scene, frames] : mine.sceneFrames) text += "soak:= T " + std::to_string(frames) + " " + scene + "\n";
+        for (auto& [key, value] : PlayerPrefs::All()) text += "soak:= P " + std::to_string(value) + " " + key + "\n";
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        ::raise(SIGKILL);
     }
 
 private:
@@ -601,11 +630,15 @@ bool PanelShown() {
 const char* Options::Usage() {
     return "usage: tinyvet_soak [--seed N] [--events N | --rounds N] [--block-events N] [--block-frames N]\n"
            "                    [--block B] [--scene NAME] [--jobs N] [--content DIR] [--verbose]\n"
+           "                    [--file-store-every N] [--no-tappable-check] [--no-way-out-check]\n"
            "  Random taps, drags, holds and back-key presses over every scene of the\n"
            "  game's chains; exit 1 when something failed (each failure names the seed,\n"
            "  block, scene and event, and the command that replays it). --rounds N plays\n"
            "  N blocks of every scene, however many scenes the chains have. --jobs N\n"
-           "  shares the blocks among N processes (the same blocks, the same results).\n";
+           "  shares the blocks among N processes (the same blocks, the same results).\n"
+           "  Every Nth block (--file-store-every, default 4, 0 for none) runs in a\n"
+           "  process of its own on a real store file shared by those blocks, killed at\n"
+           "  a random event; the next one checks the store kept what was stored.\n";
 }
 
 bool Options::Parse(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -670,6 +703,28 @@ bool Options::Parse(const std::vector<std::string>& args, Options& out, std::str
             out.contentDir = args[++i];
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--no-tappable-check") {
+            out.checkTappable = false;
+        } else if (a == "--no-way-out-check") {
+            out.checkWayOut = false;
+        } else if (a == "--file-store-every") {
+            if (!value(v, 0) || v > 1000000) {
+                if (error.empty()) error = "--file-store-every is at most 1000000";
+                return false;
+            }
+            out.fileStoreEvery = static_cast<int>(v);
+        } else if (a == "--store") {
+            if (i + 1 >= args.size()) {
+                error = "--store needs a file";
+                return false;
+            }
+            out.storeFile = args[++i];
+        } else if (a == "--kill-at") {
+            if (!value(v, 1) || v > 1000000) {
+                if (error.empty()) error = "--kill-at is at most 1000000";
+                return false;
+            }
+            out.killAt = static_cast<int>(v);
         } else {
             error = "unknown option " + a;
             return false;
@@ -698,6 +753,8 @@ Summary Run(const Options& o, const std::function<void(const std::string&)>& out
     for (auto& [name, url] : Config::urlsList()) w.urls.push_back(url);
     AudioSystem::UseNull();
     PlayerPrefs::OpenInMemory();
+    if (!o.storeFile.empty() && !PlayerPrefs::Open(o.storeFile))
+        return setupFail("the store " + o.storeFile + " did not open: " + PlayerPrefs::lastError());
 
     // Every chain of the build file; the farm only once its scenes are all there.
     for (const char* chain : {"clinic", "farm"}) {
@@ -724,6 +781,138 @@ Summary Run(const Options& o, const std::function<void(const std::string&)>& out
 
 namespace {
 
+// The store file the file-store blocks of this process share.
+struct FileStore {
+    fs::path dir;
+    std::string file;
+    bool have = false;
+    std::vector<std::pair<std::string, int>> killedWith;  // what the last killed block had stored
+    bool known = false;
+};
+
+void addFailure(Summary& sum, const std::function<void(const std::string&)>& out, long long block, const SceneRef& scene,
+                const std::string& what) {
+    out("soak: FAIL block " + std::to_string(block) + " scene " + scene.chain + "/" + scene.name + ": " + what);
+    sum.failures.push_back(Failure{block, scene, scene.name, 0, "the store after a kill", what});
+}
+
+// After a kill: the store opens as a store, nothing is moved aside, and it
+// holds exactly what the killed game had stored.
+void checkStore(FileStore& st, Summary& sum, const std::function<void(const std::string&)>& out, long long block,
+                const SceneRef& scene) {
+    if (!st.known) return;
+    st.known = false;
+    if (!PlayerPrefs::Open(st.file) || PlayerPrefs::lastOpen() != PlayerPrefs::OpenResult::File)
+        addFailure(sum, out, block, scene, "after a kill the store did not open: " + PlayerPrefs::lastError());
+    for (auto& e : fs::directory_iterator(st.dir))
+        if (e.path().filename().string().find("corrupt") != std::string::npos)
+            addFailure(sum, out, block, scene, "after a kill the store was moved aside: " + e.path().filename().string());
+    const auto now = PlayerPrefs::All();
+    if (now != st.killedWith) {
+        std::map<std::string, int> had(st.killedWith.begin(), st.killedWith.end()), is(now.begin(), now.end());
+        std::string diff;
+        for (auto& [k, v] : had)
+            if (!is.count(k) || is[k] != v)
+                diff = k + " was stored as " + std::to_string(v) + ", the file has " + (is.count(k) ? std::to_string(is[k]) : "none");
+        for (auto& [k, v] : is)
+            if (diff.empty() && !had.count(k)) diff = k + " = " + std::to_string(v) + " was never stored";
+        addFailure(sum, out, block, scene, "after a kill the store is not what the game had stored: " + diff);
+    }
+    PlayerPrefs::Close();
+    PlayerPrefs::OpenInMemory();
+}
+
+// Plays block b in a process of its own on the shared store file, which kills
+// itself at event killAt; folds what it reports into sum.
+void runKilledBlock(const Options& o, FileStore& st, long long b, const SceneRef& scene, int share, int killAt,
+                    Summary& sum, const std::function<void(const std::string&)>& out) {
+    checkStore(st, sum, out, b, scene);
+    std::vector<std::string> args = {o.self, "--seed", std::to_string(o.seed), "--block", std::to_string(b),
+                                     "--block-events", std::to_string(share), "--block-frames", std::to_string(o.blockFrameCap),
+                                     "--store", st.file, "--kill-at", std::to_string(killAt)};
+    if (!o.contentDir.empty()) args.insert(args.end(), {"--content", o.contentDir});
+    if (!o.checkTappable) args.push_back("--no-tappable-check");
+    if (!o.checkWayOut) args.push_back("--no-way-out-check");
+    if (o.verbose) args.push_back("--verbose");
+    int fds[2];
+    if (::pipe(fds) != 0) return addFailure(sum, out, b, scene, "no pipe for the file-store block");
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(o.self.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(r));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    std::istringstream in(text);
+    st.killedWith.clear();
+    bool reported = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("soak:= ", 0) != 0) {
+            // The block's own progress lines, but not the child's banner and totals.
+            if (line.rfind("soak: seed ", 0) != 0) out(line);
+            continue;
+        }
+        const char kind = line.size() > 7 ? line[7] : ' ';
+        std::string rest = line.size() > 9 ? line.substr(9) : "";
+        std::istringstream r(rest);
+        if (kind == 'S') {
+            long long e = 0, f = 0, bl = 0, l = 0, q = 0, t = 0, x = 0;
+            r >> e >> f >> bl >> l >> q >> t >> x;
+            sum.events += e, sum.frames += f, sum.blocks += bl, sum.sceneLoads += l, sum.quits += q, sum.returns += t;
+            sum.explored += x;
+            reported = true;
+        } else if (kind == 'F') {
+            std::vector<std::string> p;
+            for (std::string part; std::getline(r, part, '\t');) p.push_back(part);
+            if (p.size() >= 8) {
+                Failure fl{std::stoll(p[0]), SceneRef{p[1], std::stoi(p[2]), p[3]}, p[4], std::stoi(p[5]), p[6], p[7]};
+                for (std::size_t k = 8; k < p.size(); ++k) fl.what += "\t" + p[k];
+                sum.failures.push_back(std::move(fl));
+            }
+        } else if (kind == 'N') {
+            if (std::find(sum.notes.begin(), sum.notes.end(), rest) == sum.notes.end() && sum.notes.size() < 50)
+                sum.notes.push_back(rest);
+        } else if (kind == 'T') {
+            long long frames = 0;
+            r >> frames;
+            std::string name;
+            std::getline(r >> std::ws, name);
+            sum.sceneFrames[name] += frames;
+        } else if (kind == 'P') {
+            int value = 0;
+            r >> value;
+            std::string key;
+            std::getline(r.ignore(1), key);
+            st.killedWith.emplace_back(key, value);
+        }
+    }
+    std::sort(st.killedWith.begin(), st.killedWith.end());
+    ++sum.fileBlocks;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && reported) {
+        ++sum.kills;
+        st.known = true;
+        return;
+    }
+    addFailure(sum, out, b, scene,
+               "the file-store block's process " +
+                   (WIFSIGNALED(status) ? "died of signal " + std::to_string(WTERMSIG(status))
+                                        : "ended with status " + std::to_string(WEXITSTATUS(status))) +
+                   (reported ? "" : " before it reported") + " (its CRASH line above names the block)");
+}
+
 // The blocks, once the chains are read.
 Summary play(World& w, const Options& o, Summary& sum, const std::function<void(const std::string&)>& out) {
     std::string chains;
@@ -735,6 +924,18 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
         chains + ")" + (o.jobs > 1 ? ", " + std::to_string(o.jobs) + " processes" : std::string()));
 
     const auto n = static_cast<long long>(w.scenes.size());
+    FileStore store;
+    const bool fileBlocks = !o.self.empty() && o.fileStoreEvery > 0 && o.storeFile.empty() && !o.onlyBlock;
+    if (fileBlocks) {
+        std::string pattern = (fs::temp_directory_path() / "tinyvet-soak-store-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            store.dir = pattern;
+            store.file = (store.dir / "prefs.sqlite").string();
+            store.have = true;
+        } else {
+            sum.notes.push_back("no folder for the file-store blocks: every block kept its store in memory");
+        }
+    }
     if (o.onlyBlock) {
         Block(w, o, *o.onlyBlock, w.scenes[static_cast<std::size_t>(*o.onlyBlock % n)], o.blockEvents, sum, out).Run();
     } else {
@@ -750,7 +951,12 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
                 left -= share;
                 continue;
             }
-            Block(w, o, b, scene, static_cast<int>(share), sum, out).Run();
+            if (store.have && b % o.fileStoreEvery == o.fileStoreEvery - 1) {
+                Dice kill(mix(mix(o.seed ^ 0x6b696c6cULL) ^ static_cast<std::uint64_t>(b)));
+                runKilledBlock(o, store, b, scene, static_cast<int>(share), kill.between(1, static_cast<int>(share)), sum, out);
+            } else {
+                Block(w, o, b, scene, static_cast<int>(share), sum, out).Run();
+            }
             left -= share;  // a block cut short (quit, a failure, the frame cap) still spends its share
             if (sum.events >= nextReport) {
                 out(std::string("soak: ") + (o.jobs > 1 ? "process " + std::to_string(o.job) + ": " : "") +
@@ -759,6 +965,11 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
                 nextReport += reportEvery;
             }
         }
+    }
+    if (store.have) {
+        checkStore(store, sum, out, -1, SceneRef{"", -1, "the last killed block"});
+        std::error_code ec;
+        fs::remove_all(store.dir, ec);
     }
     std::snprintf(g_where, sizeof g_where, "soak: after the last block\n");
     w.backend.reset();

@@ -4,7 +4,10 @@
 // is held under a shown panel, which must not fail.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -209,6 +212,23 @@ TEST_F(SoakTest, NothingToTapAndNoWayOutAreFaultsButADoorIsNot) {
     EXPECT_NE(deadEnd->what.find("no way on or home from DeadEnd"), std::string::npos) << deadEnd->what;
     EXPECT_EQ(failureIn(s, "Door"), nullptr) << "a door out is a way on";
     EXPECT_GE(s.explored, 2) << "each scene that played its block through was looked at";
+}
+
+// The soak binary itself: some blocks play in processes of their own on one
+// store file, each killed at a random event; the next one finds the store
+// as the killed game left it.
+TEST(SoakFileStore, BlocksOnTheStoreFileAreKilledAndTheStoreHoldsWhatWasStored) {
+    const std::string cmd = std::string(TINYVET_SOAK_BINARY) +
+                            " --seed 4 --scene UnlockScreen --events 900 --block-events 150 --file-store-every 2 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) said.append(buf, n);
+    const int status = ::pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_NE(said.find("6 blocks on the store file, 6 of them killed"), std::string::npos) << said;
+    EXPECT_EQ(said.find("FAIL"), std::string::npos) << said;
 }
 
 TEST(SoakLines, OnlyTheGuardsLinesAreEscapedExceptions) {
