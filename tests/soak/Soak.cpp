@@ -826,6 +826,12 @@ void checkStore(FileStore& st, Summary& sum, const std::function<void(const std:
 // itself at event killAt; folds what it reports into sum.
 void runKilledBlock(const Options& o, FileStore& st, long long b, const SceneRef& scene, int share, int killAt,
                     Summary& sum, const std::function<void(const std::string&)>& out) {
+    if (st.file.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "tinyvet-soak-store-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return addFailure(sum, out, b, scene, "no folder for the store file");
+        st.dir = pattern;
+        st.file = (st.dir / "prefs.sqlite").string();
+    }
     checkStore(st, sum, out, b, scene);
     std::vector<std::string> args = {o.self, "--seed", std::to_string(o.seed), "--block", std::to_string(b),
                                      "--block-events", std::to_string(share), "--block-frames", std::to_string(o.blockFrameCap),
@@ -926,16 +932,8 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
     const auto n = static_cast<long long>(w.scenes.size());
     FileStore store;
     const bool fileBlocks = !o.self.empty() && o.fileStoreEvery > 0 && o.storeFile.empty() && !o.onlyBlock;
-    if (fileBlocks) {
-        std::string pattern = (fs::temp_directory_path() / "tinyvet-soak-store-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) {
-            store.dir = pattern;
-            store.file = (store.dir / "prefs.sqlite").string();
-            store.have = true;
-        } else {
-            sum.notes.push_back("no folder for the file-store blocks: every block kept its store in memory");
-        }
-    }
+    // The folder is made with the first file-store block.
+    store.have = fileBlocks;
     if (o.onlyBlock) {
         Block(w, o, *o.onlyBlock, w.scenes[static_cast<std::size_t>(*o.onlyBlock % n)], o.blockEvents, sum, out).Run();
     } else {
@@ -951,7 +949,10 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
                 left -= share;
                 continue;
             }
-            if (store.have && b % o.fileStoreEvery == o.fileStoreEvery - 1) {
+            // Picked by a hash of the block, not by its number: numbers in step
+            // with the scenes' or the processes' round robin would give every
+            // file-store block to a few scenes or to one process.
+            if (store.have && mix(mix(o.seed ^ 0x66696c65ULL) ^ static_cast<std::uint64_t>(b)) % static_cast<std::uint64_t>(o.fileStoreEvery) == 0) {
                 Dice kill(mix(mix(o.seed ^ 0x6b696c6cULL) ^ static_cast<std::uint64_t>(b)));
                 runKilledBlock(o, store, b, scene, static_cast<int>(share), kill.between(1, static_cast<int>(share)), sum, out);
             } else {
@@ -966,7 +967,7 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
             }
         }
     }
-    if (store.have) {
+    if (!store.file.empty()) {
         checkStore(store, sum, out, -1, SceneRef{"", -1, "the last killed block"});
         std::error_code ec;
         fs::remove_all(store.dir, ec);

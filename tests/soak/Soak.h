@@ -19,14 +19,15 @@
 //    time;
 //  - the first block of each scene (in each process) then looks for a way on
 //    or home: from the scene freshly opened it taps what can be tapped, one
-//    thing after another, until another scene opens; three tries of 40 taps
+//    thing after another, until another scene opens; three tries of 80 taps
 //    that never leave the scene fail it.
 //
-// Every fileStoreEvery-th block (when the soak binary is known) runs in a
-// process of its own on a real store file that the blocks share, and that
-// process is killed (SIGKILL) at a random event of the block. The next
-// such block first checks the store: it opens as a store (nothing moved
-// aside) and holds exactly what the killed game had stored.
+// About one block in fileStoreEvery (picked by a hash of its number), when
+// the soak binary is known, runs in a process of its own on a real store
+// file that those blocks share, and that process is killed (SIGKILL) at a
+// random event of the block. The next such block first checks the store:
+// it opens as a store (nothing moved aside) and holds exactly what the
+// killed game had stored.
 // Sanitizer reports abort the process; the death callback prints where the
 // soak was (seed, block, scene, event) first.
 #include <cstdint>

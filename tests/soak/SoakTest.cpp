@@ -219,7 +219,7 @@ TEST_F(SoakTest, NothingToTapAndNoWayOutAreFaultsButADoorIsNot) {
 // as the killed game left it.
 TEST(SoakFileStore, BlocksOnTheStoreFileAreKilledAndTheStoreHoldsWhatWasStored) {
     const std::string cmd = std::string(TINYVET_SOAK_BINARY) +
-                            " --seed 4 --scene UnlockScreen --events 900 --block-events 150 --file-store-every 2 2>&1";
+                            " --seed 4 --scene UnlockScreen --events 900 --block-events 150 --file-store-every 1 2>&1";
     std::FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string said;
