@@ -38,8 +38,10 @@ const char* Options::Usage() {
            "                    time and scene to FILE at exit (the game keeps its own clock);\n"
            "                    frames wait for sprites as in a window (held, not drawn blank)\n"
            "  prefs             print the stored preferences as KEY=VALUE lines, sorted;\n"
-           "                    with --set, store the values first\n"
+           "                    with --set, store the values first (exit 1, and why, when they\n"
+           "                    could not be saved or a game is using the data directory)\n"
            "\n"
+           "One game at a time uses a data directory: a second one is refused (exit 2).\n"
            "Exit status: 0 done, 1 a script step failed or timed out, 2 bad usage or bad input.\n";
 }
 

@@ -177,7 +177,16 @@ std::vector<int> valueLines(const std::string& text) {
 
 int SceneFile::LineOf(const Json* value) const {
     std::call_once(linesOnce_, [this] {
-        std::vector<int> lines = valueLines(text_);
+        // A file read from disk is read again (its text is not kept for a
+        // rare error line); one edited since then gives no lines at all.
+        std::string read;
+        if (text_.empty()) {
+            std::ifstream in(path_, std::ios::binary);
+            std::ostringstream all;
+            all << in.rdbuf();
+            read = all.str();
+        }
+        std::vector<int> lines = valueLines(text_.empty() ? read : text_);
         std::vector<const Json*> order;
         std::vector<const Json*> todo{root_.get()};
         while (!todo.empty()) {  // pre-order, children in the order written
@@ -207,6 +216,11 @@ SceneFile::SceneFile(std::string path, std::unique_ptr<Json> root, std::string t
 SceneFile::~SceneFile() = default;
 
 std::shared_ptr<const SceneFile> SceneFile::Parse(const std::string& path, const std::string& text, std::string& error) {
+    return parse(path, text, true, error);
+}
+
+std::shared_ptr<const SceneFile> SceneFile::parse(const std::string& path, const std::string& text, bool keepText,
+                                                  std::string& error) {
     ++parses();
     if (int line = lineTooDeep(text, kMaxNesting)) {
         error = path + ":" + std::to_string(line) + ": arrays and objects nested more than " +
@@ -250,7 +264,7 @@ std::shared_ptr<const SceneFile> SceneFile::Parse(const std::string& path, const
         error = path + ": key \"" + oneLine(duplicate) + "\" is given twice in one object";
         return nullptr;
     }
-    return std::make_shared<const SceneFile>(path, std::move(root), text);
+    return std::make_shared<const SceneFile>(path, std::move(root), keepText ? text : std::string());
 }
 
 std::shared_ptr<const SceneFile> SceneFile::Open(const std::string& path, std::string& error) {
@@ -275,7 +289,7 @@ std::shared_ptr<const SceneFile> SceneFile::Open(const std::string& path, std::s
     }
     std::ostringstream text;
     text << in.rdbuf();
-    auto file = Parse(path, text.str(), error);
+    auto file = parse(path, text.str(), false, error);
     if (file) {
         std::lock_guard<std::mutex> lock(cacheMutex());
         cache()[path] = CacheEntry{file, size, time};

@@ -49,6 +49,9 @@ public:
     int LineOf(const Json* value) const;
 
 private:
+    static std::shared_ptr<const SceneFile> parse(const std::string& path, const std::string& text, bool keepText,
+                                                  std::string& error);
+
     std::string path_;
     std::unique_ptr<Json> root_;
     std::string text_;

@@ -50,7 +50,7 @@ struct Store {
     bool pendingWipe = false;
     bool recovering = false;
     int batchDepth = 0;     // > 0: changes wait for the outermost Batch to end
-    int busyTimeoutMs = 2000;
+    int busyTimeoutMs = PlayerPrefs::kDefaultBusyTimeoutMs;
     int lockFd = -1;        // the directory, flock'ed while the store is open
     PlayerPrefs::OpenResult lastOpen = PlayerPrefs::OpenResult::Memory;
     std::string lastError;

@@ -77,6 +77,7 @@ public:
     // The last thing that went wrong with the file, for a message; "" if nothing.
     static std::string lastError();
     // How long a write waits for another connection's short lock (ms).
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
     static void SetBusyTimeout(int ms);
     // An empty store in memory, replacing whatever store was open.
     static void OpenInMemory();

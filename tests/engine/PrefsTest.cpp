@@ -101,7 +101,7 @@ protected:
     }
     void TearDown() override {
         PlayerPrefs::Close();
-        PlayerPrefs::SetBusyTimeout(2000);
+        PlayerPrefs::SetBusyTimeout(PlayerPrefs::kDefaultBusyTimeoutMs);
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);

@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/app/Config.h"
@@ -55,6 +58,17 @@ namespace {
 constexpr const char* kCoinKey = "CurrentCoinAmount";
 constexpr int kLockLimitFrames = 30 * 60;  // 30 s of frames of 1/60 s
 constexpr int kPanelCheckEvery = 10;       // frames between panel looks while the lock is held
+constexpr int kUntappableLimitFrames = 60 * 60;  // 60 s of frames of 1/60 s
+constexpr int kTappableCheckEvery = 30;
+constexpr int kWayOutTries = 3, kWayOutTaps = 80;
+// The farm's factory scenes have no home button: a child leaves them only by
+// finishing their task, which taps alone do not do. For these, finding no
+// way out is noted, not failed.
+constexpr std::pair<const char*, const char*> kLeftOnlyByFinishing[] = {
+    {"MilkFactory", "the cans dragged into their slots and the burner"},
+    {"Bottling", "the picture-rotation puzzle solved"},
+    {"DeliveryRace", "the race driven to its end"},
+};
 constexpr int kScreenW = 1280, kScreenH = 720;
 
 // Where the soak is, kept ready for a crash: a sanitizer's death callback or
@@ -163,9 +177,25 @@ public:
             ++(why == Restart::Quit ? sum_.quits : sum_.returns);
             launch(PlayerPrefs::All());
         }
+        if (!failed_ && o_.checkWayOut && !explored(scene_.name)) {
+            exploredScenes().push_back(scene_.name);
+            ++sum_.explored;
+            lookForAWayOut();
+        }
+        if (o_.killAt >= 0) dieNow();  // the block ended before its kill point: killed at its end
         sum_.events += event_;
         sum_.frames += frames_;
         ++sum_.blocks;
+    }
+
+    // The scenes whose way out this process has looked for already.
+    static std::vector<std::string>& exploredScenes() {
+        static std::vector<std::string> names;
+        return names;
+    }
+    static bool explored(const std::string& name) {
+        auto& n = exploredScenes();
+        return std::find(n.begin(), n.end(), name) != n.end();
     }
 
 private:
@@ -198,6 +228,8 @@ private:
         renderer.Install(rt, false);
         Restart restart = Restart::None;
         int away = 0;
+        untappableFrames_ = 0;
+        sinceTappableCheck_ = 0;
         std::string error;
         if (!SceneLoader::Install(rt, w_.content, scene_.chain, error)) {
             fail(rt, "cannot install the " + scene_.chain + " chain: " + error);
@@ -210,6 +242,7 @@ private:
                 if (!failed_) checkLog(rt);
                 if (!failed_) checkCoins(rt);
                 ++event_;
+                if (event_ == o_.killAt) dieNow();
                 if (failed_) break;
                 if (Device::quitRequested()) {
                     restart = Restart::Quit;
@@ -227,7 +260,121 @@ private:
         return failed_ ? Restart::None : restart;
     }
 
+public:
+    // A file-store block's process, at its kill point: tells the soak that
+    // started it what it played, found and had stored, then is killed.
+    void dieNow() {
+        Summary mine = sum_;
+        mine.events += event_;
+        mine.frames += frames_;
+        ++mine.blocks;
+        std::string text = "soak:= S " + std::to_string(mine.events) + " " + std::to_string(mine.frames) + " " +
+                           std::to_string(mine.blocks) + " " + std::to_string(mine.sceneLoads) + " " +
+                           std::to_string(mine.quits) + " " + std::to_string(mine.returns) + " " +
+                           std::to_string(mine.explored) + "\n";
+        for (const Failure& f : mine.failures)
+            text += "soak:= F " + std::to_string(f.block) + "\t" + f.scene.chain + "\t" + std::to_string(f.scene.index) +
+                    "\t" + f.scene.name + "\t" + f.activeScene + "\t" + std::to_string(f.event) + "\t" + f.eventText +
+                    "\t" + f.what + "\n";
+        for (const std::string& n : mine.notes) text += "soak:= N " + n + "\n";
+        for (auto& [scene, frames] : mine.sceneFrames) text += "soak:= T " + std::to_string(frames) + " " + scene + "\n";
+        for (auto& [key, value] : PlayerPrefs::All()) text += "soak:= P " + std::to_string(value) + " " + key + "\n";
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        ::raise(SIGKILL);
+    }
+
 private:
+    // ---- a way on or home ---------------------------------------------------------
+    // From the scene freshly opened, taps what can be tapped (what was not
+    // tapped yet first) and tries the back key, until another scene opens.
+    void lookForAWayOut() {
+        const std::vector<std::pair<std::string, int>> kept = PlayerPrefs::All();
+        std::vector<std::string> quitters;  // taps that ended the game in an earlier try: not a way on
+        for (int attempt = 0; attempt < kWayOutTries && !failed_; ++attempt) {
+            launch(kept);
+            Runtime rt;
+            Renderer renderer(w_.backend.get());
+            renderer.Install(rt, false);
+            std::string error;
+            bool left = false;
+            if (SceneLoader::Install(rt, w_.content, scene_.chain, error)) {
+                setWhere(rt, "looking for a way out");
+                rt.LoadNow(scene_.index);
+                const int loads = rt.sceneLoads();
+                auto away = [&] { return rt.sceneLoads() > loads || rt.activeSceneIndex() != scene_.index; };
+                std::map<const GameObject*, int> taps;    // how often each was tapped
+                std::vector<const GameObject*> before;    // what could be tapped before the last tap
+                bool backTried = false;
+                std::string lastTapped;
+                for (int f = 0; f < 120 && !away(); ++f) rt.Frame(Runtime::kHeadlessFrame);  // the opening settles
+                for (int t = 0; t < kWayOutTaps && !left && !failed_ && !Device::quitRequested(); ++t) {
+                    left = away();
+                    if (left) break;
+                    // What the last tap brought up (a pop-up's buttons) first, then
+                    // whatever was tapped least.
+                    std::vector<GameObject*> now, pool;
+                    for (GameObject* g : rt.HierarchyOrder())
+                        if (ScriptTargets::Tappable(*g) && onScreen(ScriptTargets::ScreenPoint(*g)) &&
+                            std::find(quitters.begin(), quitters.end(), g->name) == quitters.end())
+                            now.push_back(g);
+                    for (GameObject* g : now)
+                        if (!taps.count(g) && std::find(before.begin(), before.end(), g) == before.end()) pool.push_back(g);
+                    if (pool.empty() && !now.empty()) {
+                        int least = INT32_MAX;
+                        for (GameObject* g : now) least = std::min(least, taps.count(g) ? taps[g] : 0);
+                        for (GameObject* g : now)
+                            if ((taps.count(g) ? taps[g] : 0) == least) pool.push_back(g);
+                    }
+                    before.assign(now.begin(), now.end());
+                    // The device's back key is one more way a child tries, once a try.
+                    if (!backTried && dice_.below(static_cast<int>(pool.size()) + 1) == 0) {
+                        backTried = true;
+                        if (o_.verbose) out_("  block " + std::to_string(number_) + " way out, try " + std::to_string(attempt) + ": key back");
+                        Input::InjectKeyDown(KeyCode::Escape);
+                        rt.Frame(Runtime::kHeadlessFrame);
+                        Input::InjectKeyUp(KeyCode::Escape);
+                    } else if (!pool.empty()) {
+                        GameObject* g = pool[static_cast<std::size_t>(dice_.below(static_cast<int>(pool.size())))];
+                        ++taps[g];
+                        lastTapped = g->name;
+                        if (o_.verbose) out_("  block " + std::to_string(number_) + " way out, try " + std::to_string(attempt) +
+                                             ": tap " + g->name + " in " + rt.activeSceneName());
+                        const Vector2 p = ScriptTargets::ScreenPoint(*g);
+                        Input::InjectPointerDown(p);
+                        rt.Frame(Runtime::kHeadlessFrame);
+                        Input::InjectPointerUp(p);
+                    }
+                    for (int f = 0; f < 60 && !away(); ++f) rt.Frame(Runtime::kHeadlessFrame);
+                    checkLog(rt);
+                }
+                left = left || away();
+                if (!left && Device::quitRequested() && !lastTapped.empty()) quitters.push_back(lastTapped);
+            }
+            Renderer::Uninstall(rt);
+            if (left) return;
+        }
+        if (failed_) return;
+        for (auto& [name, task] : kLeftOnlyByFinishing)
+            if (scene_.name == name) {
+                note(scene_.name + " is left only by finishing it (" + task + "): no way on or home by taps alone");
+                return;
+            }
+        failIn(scene_.name, "no way on or home from " + scene_.name + ": " + std::to_string(kWayOutTries) + " tries of " +
+                     std::to_string(kWayOutTaps) + " taps on what could be tapped never left it");
+    }
+
+    static bool onScreen(Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < Screen::width && p.y < Screen::height; }
+
+    // Something the child could tap now, or an overlay that closes itself.
+    static bool anythingTappable(Runtime& rt) {
+        if (auto* ads = Services::adsSimulation(); ads && ads->overlayShown()) return true;
+        if (Services::ratePopup().shown()) return true;
+        for (GameObject* g : rt.HierarchyOrder())
+            if (ScriptTargets::Tappable(*g) && onScreen(ScriptTargets::ScreenPoint(*g))) return true;
+        return false;
+    }
+
     // ---- events -------------------------------------------------------------
     void playEvent(Runtime& rt) {
         int kind = dice_.below(100);
@@ -312,6 +459,17 @@ private:
         rt.Frame(Runtime::kHeadlessFrame);
         ++frames_;
         ++sum_.sceneFrames[rt.activeSceneName()];
+        if (o_.checkTappable && ++sinceTappableCheck_ >= kTappableCheckEvery) {
+            sinceTappableCheck_ = 0;
+            if (anythingTappable(rt)) {
+                untappableFrames_ = 0;
+            } else {
+                if (untappableFrames_ == 0) untappableSince_ = event_;
+                untappableFrames_ += kTappableCheckEvery;
+                if (untappableFrames_ > kUntappableLimitFrames && !failed_)
+                    fail(rt, "nothing to tap for more than 60 s (since event " + std::to_string(untappableSince_) + ")");
+            }
+        }
         if (!game::SettingHandler::isDrag) {
             lockedFrames_ = 0;
             sinceCheck_ = 0;
@@ -351,10 +509,12 @@ private:
             sum_.notes.push_back(text);
     }
 
-    void fail(Runtime& rt, const std::string& what) {
+    void fail(Runtime& rt, const std::string& what) { failIn(rt.activeSceneName(), what); }
+
+    void failIn(const std::string& activeScene, const std::string& what) {
         if (failed_) return;
         failed_ = true;
-        Failure f{number_, scene_, rt.activeSceneName(), event_, eventText_, what};
+        Failure f{number_, scene_, activeScene, event_, eventText_, what};
         out_("soak: FAIL seed " + std::to_string(o_.seed) + " block " + std::to_string(number_) + " scene " +
              scene_.chain + "/" + scene_.name + " (build index " + std::to_string(scene_.index) + ") event " +
              std::to_string(event_) + " [" + eventText_ + "] in " + f.activeScene + ": " + what);
@@ -397,6 +557,7 @@ private:
     bool failed_ = false;
     std::string eventText_;
     int lockedFrames_ = 0, lockedSince_ = 0, sinceCheck_ = 0;
+    int untappableFrames_ = 0, untappableSince_ = 0, sinceTappableCheck_ = 0;
     bool panel_ = false;
     bool offline_ = false, fill_ = true;
 };
@@ -469,11 +630,15 @@ bool PanelShown() {
 const char* Options::Usage() {
     return "usage: tinyvet_soak [--seed N] [--events N | --rounds N] [--block-events N] [--block-frames N]\n"
            "                    [--block B] [--scene NAME] [--jobs N] [--content DIR] [--verbose]\n"
+           "                    [--file-store-every N] [--no-tappable-check] [--no-way-out-check]\n"
            "  Random taps, drags, holds and back-key presses over every scene of the\n"
            "  game's chains; exit 1 when something failed (each failure names the seed,\n"
            "  block, scene and event, and the command that replays it). --rounds N plays\n"
            "  N blocks of every scene, however many scenes the chains have. --jobs N\n"
-           "  shares the blocks among N processes (the same blocks, the same results).\n";
+           "  shares the blocks among N processes (the same blocks, the same results).\n"
+           "  Every Nth block (--file-store-every, default 4, 0 for none) runs in a\n"
+           "  process of its own on a real store file shared by those blocks, killed at\n"
+           "  a random event; the next one checks the store kept what was stored.\n";
 }
 
 bool Options::Parse(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -538,6 +703,28 @@ bool Options::Parse(const std::vector<std::string>& args, Options& out, std::str
             out.contentDir = args[++i];
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--no-tappable-check") {
+            out.checkTappable = false;
+        } else if (a == "--no-way-out-check") {
+            out.checkWayOut = false;
+        } else if (a == "--file-store-every") {
+            if (!value(v, 0) || v > 1000000) {
+                if (error.empty()) error = "--file-store-every is at most 1000000";
+                return false;
+            }
+            out.fileStoreEvery = static_cast<int>(v);
+        } else if (a == "--store") {
+            if (i + 1 >= args.size()) {
+                error = "--store needs a file";
+                return false;
+            }
+            out.storeFile = args[++i];
+        } else if (a == "--kill-at") {
+            if (!value(v, 1) || v > 1000000) {
+                if (error.empty()) error = "--kill-at is at most 1000000";
+                return false;
+            }
+            out.killAt = static_cast<int>(v);
         } else {
             error = "unknown option " + a;
             return false;
@@ -566,6 +753,8 @@ Summary Run(const Options& o, const std::function<void(const std::string&)>& out
     for (auto& [name, url] : Config::urlsList()) w.urls.push_back(url);
     AudioSystem::UseNull();
     PlayerPrefs::OpenInMemory();
+    if (!o.storeFile.empty() && !PlayerPrefs::Open(o.storeFile))
+        return setupFail("the store " + o.storeFile + " did not open: " + PlayerPrefs::lastError());
 
     // Every chain of the build file; the farm only once its scenes are all there.
     for (const char* chain : {"clinic", "farm"}) {
@@ -592,6 +781,144 @@ Summary Run(const Options& o, const std::function<void(const std::string&)>& out
 
 namespace {
 
+// The store file the file-store blocks of this process share.
+struct FileStore {
+    fs::path dir;
+    std::string file;
+    bool have = false;
+    std::vector<std::pair<std::string, int>> killedWith;  // what the last killed block had stored
+    bool known = false;
+};
+
+void addFailure(Summary& sum, const std::function<void(const std::string&)>& out, long long block, const SceneRef& scene,
+                const std::string& what) {
+    out("soak: FAIL block " + std::to_string(block) + " scene " + scene.chain + "/" + scene.name + ": " + what);
+    sum.failures.push_back(Failure{block, scene, scene.name, 0, "the store after a kill", what});
+}
+
+// After a kill: the store opens as a store, nothing is moved aside, and it
+// holds exactly what the killed game had stored.
+void checkStore(FileStore& st, Summary& sum, const std::function<void(const std::string&)>& out, long long block,
+                const SceneRef& scene) {
+    if (!st.known) return;
+    st.known = false;
+    if (!PlayerPrefs::Open(st.file) || PlayerPrefs::lastOpen() != PlayerPrefs::OpenResult::File)
+        addFailure(sum, out, block, scene, "after a kill the store did not open: " + PlayerPrefs::lastError());
+    for (auto& e : fs::directory_iterator(st.dir))
+        if (e.path().filename().string().find("corrupt") != std::string::npos)
+            addFailure(sum, out, block, scene, "after a kill the store was moved aside: " + e.path().filename().string());
+    const auto now = PlayerPrefs::All();
+    if (now != st.killedWith) {
+        std::map<std::string, int> had(st.killedWith.begin(), st.killedWith.end()), is(now.begin(), now.end());
+        std::string diff;
+        for (auto& [k, v] : had)
+            if (!is.count(k) || is[k] != v)
+                diff = k + " was stored as " + std::to_string(v) + ", the file has " + (is.count(k) ? std::to_string(is[k]) : "none");
+        for (auto& [k, v] : is)
+            if (diff.empty() && !had.count(k)) diff = k + " = " + std::to_string(v) + " was never stored";
+        addFailure(sum, out, block, scene, "after a kill the store is not what the game had stored: " + diff);
+    }
+    PlayerPrefs::Close();
+    PlayerPrefs::OpenInMemory();
+}
+
+// Plays block b in a process of its own on the shared store file, which kills
+// itself at event killAt; folds what it reports into sum.
+void runKilledBlock(const Options& o, FileStore& st, long long b, const SceneRef& scene, int share, int killAt,
+                    Summary& sum, const std::function<void(const std::string&)>& out) {
+    if (st.file.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "tinyvet-soak-store-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return addFailure(sum, out, b, scene, "no folder for the store file");
+        st.dir = pattern;
+        st.file = (st.dir / "prefs.sqlite").string();
+    }
+    checkStore(st, sum, out, b, scene);
+    std::vector<std::string> args = {o.self, "--seed", std::to_string(o.seed), "--block", std::to_string(b),
+                                     "--block-events", std::to_string(share), "--block-frames", std::to_string(o.blockFrameCap),
+                                     "--store", st.file, "--kill-at", std::to_string(killAt)};
+    if (!o.contentDir.empty()) args.insert(args.end(), {"--content", o.contentDir});
+    if (!o.checkTappable) args.push_back("--no-tappable-check");
+    if (!o.checkWayOut) args.push_back("--no-way-out-check");
+    if (o.verbose) args.push_back("--verbose");
+    int fds[2];
+    if (::pipe(fds) != 0) return addFailure(sum, out, b, scene, "no pipe for the file-store block");
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(o.self.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(r));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    std::istringstream in(text);
+    st.killedWith.clear();
+    bool reported = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("soak:= ", 0) != 0) {
+            // The block's own progress lines, but not the child's banner and totals.
+            if (line.rfind("soak: seed ", 0) != 0) out(line);
+            continue;
+        }
+        const char kind = line.size() > 7 ? line[7] : ' ';
+        std::string rest = line.size() > 9 ? line.substr(9) : "";
+        std::istringstream r(rest);
+        if (kind == 'S') {
+            long long e = 0, f = 0, bl = 0, l = 0, q = 0, t = 0, x = 0;
+            r >> e >> f >> bl >> l >> q >> t >> x;
+            sum.events += e, sum.frames += f, sum.blocks += bl, sum.sceneLoads += l, sum.quits += q, sum.returns += t;
+            sum.explored += x;
+            reported = true;
+        } else if (kind == 'F') {
+            std::vector<std::string> p;
+            for (std::string part; std::getline(r, part, '\t');) p.push_back(part);
+            if (p.size() >= 8) {
+                Failure fl{std::stoll(p[0]), SceneRef{p[1], std::stoi(p[2]), p[3]}, p[4], std::stoi(p[5]), p[6], p[7]};
+                for (std::size_t k = 8; k < p.size(); ++k) fl.what += "\t" + p[k];
+                sum.failures.push_back(std::move(fl));
+            }
+        } else if (kind == 'N') {
+            if (std::find(sum.notes.begin(), sum.notes.end(), rest) == sum.notes.end() && sum.notes.size() < 50)
+                sum.notes.push_back(rest);
+        } else if (kind == 'T') {
+            long long frames = 0;
+            r >> frames;
+            std::string name;
+            std::getline(r >> std::ws, name);
+            sum.sceneFrames[name] += frames;
+        } else if (kind == 'P') {
+            int value = 0;
+            r >> value;
+            std::string key;
+            std::getline(r.ignore(1), key);
+            st.killedWith.emplace_back(key, value);
+        }
+    }
+    std::sort(st.killedWith.begin(), st.killedWith.end());
+    ++sum.fileBlocks;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && reported) {
+        ++sum.kills;
+        st.known = true;
+        return;
+    }
+    addFailure(sum, out, b, scene,
+               "the file-store block's process " +
+                   (WIFSIGNALED(status) ? "died of signal " + std::to_string(WTERMSIG(status))
+                                        : "ended with status " + std::to_string(WEXITSTATUS(status))) +
+                   (reported ? "" : " before it reported") + " (its CRASH line above names the block)");
+}
+
 // The blocks, once the chains are read.
 Summary play(World& w, const Options& o, Summary& sum, const std::function<void(const std::string&)>& out) {
     std::string chains;
@@ -603,6 +930,10 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
         chains + ")" + (o.jobs > 1 ? ", " + std::to_string(o.jobs) + " processes" : std::string()));
 
     const auto n = static_cast<long long>(w.scenes.size());
+    FileStore store;
+    const bool fileBlocks = !o.self.empty() && o.fileStoreEvery > 0 && o.storeFile.empty() && !o.onlyBlock;
+    // The folder is made with the first file-store block.
+    store.have = fileBlocks;
     if (o.onlyBlock) {
         Block(w, o, *o.onlyBlock, w.scenes[static_cast<std::size_t>(*o.onlyBlock % n)], o.blockEvents, sum, out).Run();
     } else {
@@ -618,7 +949,15 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
                 left -= share;
                 continue;
             }
-            Block(w, o, b, scene, static_cast<int>(share), sum, out).Run();
+            // Picked by a hash of the block, not by its number: numbers in step
+            // with the scenes' or the processes' round robin would give every
+            // file-store block to a few scenes or to one process.
+            if (store.have && mix(mix(o.seed ^ 0x66696c65ULL) ^ static_cast<std::uint64_t>(b)) % static_cast<std::uint64_t>(o.fileStoreEvery) == 0) {
+                Dice kill(mix(mix(o.seed ^ 0x6b696c6cULL) ^ static_cast<std::uint64_t>(b)));
+                runKilledBlock(o, store, b, scene, static_cast<int>(share), kill.between(1, static_cast<int>(share)), sum, out);
+            } else {
+                Block(w, o, b, scene, static_cast<int>(share), sum, out).Run();
+            }
             left -= share;  // a block cut short (quit, a failure, the frame cap) still spends its share
             if (sum.events >= nextReport) {
                 out(std::string("soak: ") + (o.jobs > 1 ? "process " + std::to_string(o.job) + ": " : "") +
@@ -627,6 +966,11 @@ Summary play(World& w, const Options& o, Summary& sum, const std::function<void(
                 nextReport += reportEvery;
             }
         }
+    }
+    if (!store.file.empty()) {
+        checkStore(store, sum, out, -1, SceneRef{"", -1, "the last killed block"});
+        std::error_code ec;
+        fs::remove_all(store.dir, ec);
     }
     std::snprintf(g_where, sizeof g_where, "soak: after the last block\n");
     w.backend.reset();

@@ -13,7 +13,21 @@
 //  - an exception the engine's call guard caught and logged;
 //  - a negative coin balance in the preference store;
 //  - the game's input lock held for more than 30 s of game time (frames of
-//    1/60 s, unscaled) while no panel or pop-up is shown (see PanelShown).
+//    1/60 s, unscaled) while no panel or pop-up is shown (see PanelShown);
+//  - nothing the child could tap (a shown button or collider on the screen,
+//    or an ad or the rate dialog, which close themselves) for 60 s of game
+//    time;
+//  - the first block of each scene (in each process) then looks for a way on
+//    or home: from the scene freshly opened it taps what can be tapped, one
+//    thing after another, until another scene opens; three tries of 80 taps
+//    that never leave the scene fail it.
+//
+// About one block in fileStoreEvery (picked by a hash of its number), when
+// the soak binary is known, runs in a process of its own on a real store
+// file that those blocks share, and that process is killed (SIGKILL) at a
+// random event of the block. The next such block first checks the store:
+// it opens as a store (nothing moved aside) and holds exactly what the
+// killed game had stored.
 // Sanitizer reports abort the process; the death callback prints where the
 // soak was (seed, block, scene, event) first.
 #include <cstdint>
@@ -44,6 +58,16 @@ struct Options {
     // This process plays every jobs-th block from job on (block numbers stay
     // those of a single-process run, so replays are the same).
     int jobs = 1, job = 0;
+    bool checkTappable = true;
+    bool checkWayOut = true;
+    // The soak binary, to run file-store blocks in processes of their own;
+    // empty: every block keeps the store in memory.
+    std::string self;
+    int fileStoreEvery = 4;
+    // A file-store block's own process: the store to open, and the event
+    // at which it kills itself.
+    std::string storeFile;
+    int killAt = -1;
 
     // false with error on bad usage.
     static bool Parse(const std::vector<std::string>& args, Options& out, std::string& error);
@@ -67,6 +91,7 @@ struct Failure {
 
 struct Summary {
     long long events = 0, frames = 0, blocks = 0, sceneLoads = 0, quits = 0, returns = 0;
+    long long explored = 0, fileBlocks = 0, kills = 0;
     std::vector<Failure> failures;
     std::map<std::string, long long> sceneFrames;  // frames played with each scene active
     std::vector<std::string> notes;  // chains skipped, other error lines seen

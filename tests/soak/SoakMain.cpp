@@ -30,7 +30,7 @@ std::string failureKey(const soak::Failure& f) {
 std::string encode(const soak::Summary& s) {
     std::ostringstream o;
     o << "S " << s.events << ' ' << s.frames << ' ' << s.blocks << ' ' << s.sceneLoads << ' ' << s.quits << ' '
-      << s.returns << '\n';
+      << s.returns << ' ' << s.explored << ' ' << s.fileBlocks << ' ' << s.kills << '\n';
     for (auto& f : s.failures) o << "F " << failureKey(f) << '\n';
     for (auto& n : s.notes) o << "N " << n << '\n';
     for (auto& [scene, frames] : s.sceneFrames) o << "T " << frames << ' ' << scene << '\n';
@@ -46,9 +46,10 @@ void decode(const std::string& text, soak::Summary& into, std::map<std::string, 
         std::istringstream r(rest);
         switch (line[0]) {
             case 'S': {
-                long long e = 0, f = 0, b = 0, l = 0, q = 0, t = 0;
-                r >> e >> f >> b >> l >> q >> t;
+                long long e = 0, f = 0, b = 0, l = 0, q = 0, t = 0, x = 0, fb = 0, k = 0;
+                r >> e >> f >> b >> l >> q >> t >> x >> fb >> k;
                 into.events += e, into.frames += f, into.blocks += b, into.sceneLoads += l, into.quits += q, into.returns += t;
+                into.explored += x, into.fileBlocks += fb, into.kills += k;
                 break;
             }
             case 'F':
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.onlyBlock) o.jobs = 1;
+    // File-store blocks run in processes of this binary of their own.
+    char self[4096];
+    if (ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1); n > 0) o.self.assign(self, static_cast<std::size_t>(n));
 
     soak::Summary sum;
     std::map<std::string, int> distinct;
@@ -152,6 +156,8 @@ int main(int argc, char** argv) {
     std::string seen;
     for (auto& [scene, frames] : sum.sceneFrames) seen += " " + scene + "=" + std::to_string(frames / 60) + "s";
     say("soak: game time by scene:" + seen);
+    say("soak: " + std::to_string(sum.explored) + " scenes looked at for a way out; " + std::to_string(sum.fileBlocks) +
+        " blocks on the store file, " + std::to_string(sum.kills) + " of them killed");
     say("soak: " + std::to_string(sum.events) + " events, " + std::to_string(sum.frames) + " frames (" +
         std::to_string(sum.frames / 60) + " s of game time), " + std::to_string(sum.blocks) + " blocks, " +
         std::to_string(sum.sceneLoads) + " scene loads, " + std::to_string(sum.quits) + " quits and " +

@@ -4,13 +4,17 @@
 // is held under a shown panel, which must not fail.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Guard.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/frame/SettingHandler.h"
@@ -62,6 +66,14 @@ class SoakDebtor : public engine::Behaviour {
 };
 TV_REGISTER(SoakDebtor)
 
+// Tapped, it opens build index 0.
+class SoakDoor : public engine::Behaviour {
+    TV_CLASS(SoakDoor, engine::Behaviour)
+    void OnMouseDown() override { engine::SceneManager::LoadScene(0); }
+    static void Reflect(engine::TypeBuilder<SoakDoor>&) {}
+};
+TV_REGISTER(SoakDoor)
+
 }  // namespace soaktest
 
 namespace {
@@ -99,7 +111,14 @@ protected:
         write("scenes/" + name + ".json",
               "{\"name\": \"" + name + "\", \"objects\": [" + camera + ", " + objects + "]}");
     }
+    // The planted scenes have nothing to tap and no way out: the detectors of
+    // those are tried by tests of their own (runWhole).
     soak::Summary run(soak::Options o) {
+        o.checkTappable = false;
+        o.checkWayOut = false;
+        return runWhole(o);
+    }
+    soak::Summary runWhole(soak::Options o) {
         o.contentDir = dir.string();
         return soak::Run(o, [this](const std::string& l) { said.push_back(l); });
     }
@@ -167,6 +186,49 @@ TEST_F(SoakTest, ACrashSaysWhereTheSoakWasBeforeTheProcessDies) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(run(o), "soak: CRASH seed 3 block 0 scene clinic/Crash \\(build index 0\\) event [0-9]+ .*\n"
                          "soak:   replay: tinyvet_soak --seed 3 --block 0");
+}
+
+// A scene with nothing to tap, one whose only thing to tap leads nowhere,
+// and one with a door out: the first two are soft-locks.
+TEST_F(SoakTest, NothingToTapAndNoWayOutAreFaultsButADoorIsNot) {
+    write("build.json", R"({"clinic": [{"index": 0, "name": "Door"}, {"index": 1, "name": "Stuck"},
+                                       {"index": 2, "name": "DeadEnd"}]})");
+    const char* camera = R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+                             "components": [{"type": "Camera", "orthographicSize": 5}]})";
+    scene("Door", camera, R"({"name": "Exit", "components": [{"type": "BoxCollider2D", "size": [2, 2]}, {"type": "SoakDoor"}]})");
+    scene("Stuck", camera, R"({"name": "Picture"})");
+    scene("DeadEnd", camera, R"({"name": "Stone", "components": [{"type": "BoxCollider2D", "size": [2, 2]}]})");
+    soak::Options o;
+    o.seed = 5;
+    o.blockEvents = 400;
+    o.events = 3 * 400;
+    soak::Summary s = runWhole(o);
+
+    const soak::Failure* stuck = failureIn(s, "Stuck");
+    ASSERT_NE(stuck, nullptr);
+    EXPECT_NE(stuck->what.find("nothing to tap for more than 60 s"), std::string::npos) << stuck->what;
+    const soak::Failure* deadEnd = failureIn(s, "DeadEnd");
+    ASSERT_NE(deadEnd, nullptr);
+    EXPECT_NE(deadEnd->what.find("no way on or home from DeadEnd"), std::string::npos) << deadEnd->what;
+    EXPECT_EQ(failureIn(s, "Door"), nullptr) << "a door out is a way on";
+    EXPECT_GE(s.explored, 2) << "each scene that played its block through was looked at";
+}
+
+// The soak binary itself: some blocks play in processes of their own on one
+// store file, each killed at a random event; the next one finds the store
+// as the killed game left it.
+TEST(SoakFileStore, BlocksOnTheStoreFileAreKilledAndTheStoreHoldsWhatWasStored) {
+    const std::string cmd = std::string(TINYVET_SOAK_BINARY) +
+                            " --seed 4 --scene UnlockScreen --events 900 --block-events 150 --file-store-every 1 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) said.append(buf, n);
+    const int status = ::pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_NE(said.find("6 blocks on the store file, 6 of them killed"), std::string::npos) << said;
+    EXPECT_EQ(said.find("FAIL"), std::string::npos) << said;
 }
 
 TEST(SoakLines, OnlyTheGuardsLinesAreEscapedExceptions) {
