@@ -473,6 +473,7 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
             Session session(o, rt, renderer, *backend, window.get(), stats);
             if (!o.script.empty()) {
                 ScriptRunner runner(script, session);
+                runner.SetLayoutChecks(o.checkLayout);
                 auto result = runner.Run();
                 if (result == ScriptRunner::Result::Failed) {
                     Log::SetStderr(false);  // the log file gets it; stderr gets one line

@@ -16,7 +16,7 @@ bool toInt(const std::string& s, long long& out) {
 const char* Options::Usage() {
     return "usage: tinyvet [clinic|farm|demo] [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
            "               [--script FILE] [--offline] [--ads fill|nofill] [--size WxH] [--safe-area L,T,R,B]\n"
-           "               [--max-seconds S]\n"
+           "               [--max-seconds S] [--check-layout]\n"
            "               [--frame-stats FILE]\n"
            "       tinyvet prefs [--data-dir DIR] [--set KEY=INT]...\n"
            "\n"
@@ -34,6 +34,8 @@ const char* Options::Usage() {
            "  --safe-area L,T,R,B  pixels kept free on the left, top, right and bottom edges, as a\n"
            "                    notch or rounded corners take them (default 0,0,0,0)\n"
            "  --max-seconds S   stop after S seconds of game time\n"
+           "  --check-layout    with --script: a touch outside the safe area, or labels that\n"
+           "                    overlap in a screenshot, fail the step\n"
            "  --frame-stats FILE draw every frame (headless too) and write each frame's wall\n"
            "                    time and scene to FILE at exit (the game keeps its own clock);\n"
            "                    frames wait for sprites as in a window (held, not drawn blank)\n"
@@ -102,6 +104,8 @@ bool Options::Parse(const std::vector<std::string>& args, Options& o, std::strin
             chainGiven = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--check-layout") {
+            o.checkLayout = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--content") {

@@ -21,7 +21,8 @@ struct Options {
     bool offline = false;
     bool adsFill = true;
     int width = 1280, height = 720;
-    Screen::Insets safeArea;  // --safe-area L,T,R,B in pixels: what a notch or rounded corners take
+    Screen::Insets safeArea;
+    bool checkLayout = false;  // --check-layout: scripted touches in the safe area, no overlapping labels  // --safe-area L,T,R,B in pixels: what a notch or rounded corners take
     std::optional<float> maxSeconds;
     // Measuring: every frame is drawn (headless too) and its wall time
     // written to this file at exit; empty: no measuring.

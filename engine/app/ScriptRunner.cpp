@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/app/LayoutCheck.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HandlerBinding.h"
@@ -312,6 +313,12 @@ static void onScreen(Vector2 p, const std::string& what) {
         throw StepFailure{what + " is outside the screen", true};
 }
 
+void ScriptRunner::touchable(Vector2 p, const std::string& what) const {
+    onScreen(p, what);
+    if (checkLayout_)
+        if (auto why = LayoutCheck::Touch(p, what)) throw StepFailure{*why};
+}
+
 void ScriptRunner::moveTo(Vector2 to, float seconds) {
     int n = std::max(1, static_cast<int>(std::lround(seconds * 60.0f)));
     Vector2 from = pointer_;
@@ -354,7 +361,7 @@ void ScriptRunner::runStep(const ScriptStep& s) {
             Vector2 p = targetPoint(s, s.target);
             auto found = ScriptTargets::Resolve(s.target);
             if (!ScriptTargets::Tappable(*found.object)) throw StepFailure{"target " + s.target + " is not tappable", true};
-            onScreen(p, s.target);
+            touchable(p, s.target);
             pointer_ = p;
             Input::InjectPointerDown(p);
             frames(1);
@@ -364,7 +371,7 @@ void ScriptRunner::runStep(const ScriptStep& s) {
         }
         case K::Press: {
             Vector2 p = s.hasPoint ? worldPoint(s, s.x, s.y) : targetPoint(s, s.target);
-            onScreen(p, s.hasPoint ? "the point" : s.target);
+            touchable(p, s.hasPoint ? "the point" : s.target);
             pointer_ = p;
             pressed_ = true;
             Input::InjectPointerDown(p);
@@ -389,7 +396,7 @@ void ScriptRunner::runStep(const ScriptStep& s) {
             break;
         case K::Drag: {
             Vector2 from = targetPoint(s, s.target);
-            onScreen(from, s.target);
+            touchable(from, s.target);
             Vector2 to = targetPoint(s, s.target2);
             pointer_ = from;
             Input::InjectPointerDown(from);
@@ -436,6 +443,9 @@ void ScriptRunner::runStep(const ScriptStep& s) {
         case K::Screenshot: {
             std::string err;
             if (!host_.Screenshot(s.name, err)) throw StepFailure{"screenshot: " + err};
+            if (checkLayout_)
+                if (auto why = LayoutCheck::TextOverlaps(Runtime::current(), Screen::width, Screen::height))
+                    throw StepFailure{"screenshot " + s.name + ": " + *why};
             break;
         }
         case K::Quit: throw QuitScript{};

@@ -43,6 +43,9 @@ public:
     ScriptRunner(const Script& script, ScriptHost& host) : script_(script), host_(host) {}
     Result Run();
     const std::string& error() const { return error_; }  // "FILE:LINE: what" when Failed
+    // Every touch must land in the safe area and every screenshot must show
+    // no overlapping labels (LayoutCheck.h); off by default.
+    void SetLayoutChecks(bool on) { checkLayout_ = on; }
 
 private:
     void runBlock(const std::vector<ScriptStep>& steps);
@@ -52,12 +55,14 @@ private:
     Vector2 worldPoint(const ScriptStep& s, float x, float y);
     void frames(int n);
     void moveTo(Vector2 to, float seconds);
+    void touchable(Vector2 p, const std::string& what) const;
 
     const Script& script_;
     ScriptHost& host_;
     std::string error_;
     Vector2 pointer_{640, 360};
     bool pressed_ = false;
+    bool checkLayout_ = false;
 };
 
 }  // namespace engine

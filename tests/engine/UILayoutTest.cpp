@@ -394,6 +394,57 @@ TEST_F(UILayoutTest, TextSubmitsItsBoxAlignmentAndScaledFont) {
     EXPECT_TRUE(Draw().items.empty()) << "empty text draws nothing";
 }
 
+// A label too big for its rect is drawn smaller until its letters fit (whole
+// words on a line, wrapped lines in the height), never below its floor; one
+// that fits keeps its size, and bestFit off keeps it whatever happens.
+TEST_F(UILayoutTest, ALabelShrinksToFitItsRect) {
+    struct Case {
+        const char* name;
+        const char* text;
+        Vector2 rect;
+        bool wrap, bestFit;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"fits as it is", "Next", {200, 60}, true, true, false},
+        {"too wide for one line", "No, thanks", {130, 50}, false, true, true},
+        {"a long word cannot wrap", "Unbelievable", {100, 80}, true, true, true},
+        {"wrapped lines too tall", "Bubble bath for the happy hippo", {200, 60}, true, true, true},
+        {"turned off", "No, thanks", {130, 50}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        GameObject& canvas = MakeCanvas();
+        RectTransform& r = MakeRect("Label", canvas.transform(), c.rect);
+        Text& text = r.gameObject().AddComponent<Text>();
+        text.text = c.text;
+        text.fontSize = 36;
+        text.wrap = c.wrap;
+        text.bestFit = c.bestFit;
+        text.alignment = TextAnchor::MiddleCenter;
+        DrawList list = Draw();
+        ASSERT_EQ(list.items.size(), 1u) << c.name;
+        const float px = list.items[0].fontPixels;
+        if (c.shrinks) {
+            EXPECT_LT(px, 36) << c.name;
+            EXPECT_GE(px, 18) << c.name << ": not below half its size";
+        } else {
+            EXPECT_FLOAT_EQ(px, 36) << c.name;
+        }
+        auto ink = text.InkScreenRect();
+        ASSERT_TRUE(ink) << c.name << ": the test font (fonts-dejavu-core) is missing";
+        Rect box = r.ScreenRect();
+        if (c.bestFit) {
+            EXPECT_LE(ink->width, box.width + 0.5f) << c.name << ": ink " << str(*ink) << " in " << str(box);
+            EXPECT_LE(ink->height, box.height + 0.5f) << c.name << ": ink " << str(*ink) << " in " << str(box);
+            EXPECT_NEAR(ink->center().x, box.center().x, 1) << c.name << ": centred";
+        } else {
+            EXPECT_GT(ink->width, box.width) << c.name << ": runs out of its rect";
+        }
+        Destroy(canvas);
+        Frames(1);
+    }
+}
+
 TEST_F(UILayoutTest, ManyElementsSubmitInHierarchyOrder) {
     GameObject& canvas = MakeCanvas();
     std::vector<std::string> expected;
