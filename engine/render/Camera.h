@@ -35,6 +35,10 @@ class Camera : public Behaviour {
 
     static void Reflect(TypeBuilder<Camera>& t);
 
+    // Cameras joining or leaving the live objects: main() looks again.
+    void OnAttach() override;
+    void OnDetach() override;
+
 private:
     struct View {
         Vector3 position;
