@@ -457,7 +457,10 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
         frameStats.renderer = &renderer;
         // What a player sees may be held while sprites rasterise; screenshots
         // and the headless runs tests make always wait for every sprite.
-        if (auto* sdl = dynamic_cast<SdlBackend*>(backend)) sdl->SetHolding(!o.headless || measuring);
+        if (auto* sdl = dynamic_cast<SdlBackend*>(backend)) {
+            sdl->SetHolding(!o.headless || measuring);
+            sdl->SetFirstFrameAtOnce(!o.headless || measuring);
+        }
         renderer.Install(rt, !o.headless || measuring);
         if (!SceneLoader::Install(rt, content, o.chain, error)) {
             std::cerr << "tinyvet: " << error << "\n";

@@ -319,6 +319,7 @@ struct SdlBackend::State {
     RasterPool pool{workerCount()};
 
     bool holdOn = false;
+    bool firstAtOnce = false;
     double holdBound = kHoldSeconds;
     std::function<double()> clock;
     std::optional<double> holdingSince;
@@ -533,13 +534,19 @@ struct SdlBackend::State {
     // Queues every sprite of the list that is not cached, all at once so
     // the workers share them; how many are still on their way (with
     // standIns, how many of those have no other size to show meanwhile).
-    int requestAll(const DrawList& list, bool withStandIns) {
+    // Finished rasters are made textures for at most pickUpSeconds (each is a
+    // copy of its pixels: a scene's worth at once is a long frame); the rest
+    // count as still on their way.
+    int requestAll(const DrawList& list, bool withStandIns, double pickUpSeconds = 1e9) {
         int missing = 0;
+        const double start = pickUpSeconds < 1e9 ? now() : 0;
         for (const DrawItem& item : list.items) {
             if (item.kind == DrawItem::Kind::Text || item.sprite.empty() || item.vertices.empty()) continue;
             SpriteKey key = keyOf(item);
             Texture& t = request(key, true);
-            if (t.pending && !resolve(key, t, false) && !(withStandIns && standIn(key))) ++missing;
+            if (!t.pending) continue;
+            const bool mayPickUp = pickUpSeconds >= 1e9 || now() - start < pickUpSeconds;
+            if (!(mayPickUp && resolve(key, t, false)) && !(withStandIns && standIn(key))) ++missing;
         }
         return missing;
     }
@@ -815,11 +822,19 @@ void SdlBackend::Draw(const DrawList& list, Color background) { DrawInto(list, b
 bool SdlBackend::DrawFrame(const DrawList& list, Color background) {
     State& s = *s_;
     s.lastHeld = false;
+    if (s.holdOn && s.firstAtOnce && s.renderer && !s.shownOnce && s.requestAll(list, false, kPickUpSeconds) > 0) {
+        // Nothing on screen yet to keep: the first frame is the scene's
+        // background at once, and the frames after it hold until its sprites are in.
+        SDL_Color bg = sdlColor(background);
+        SDL_SetRenderDrawColor(s.renderer, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(s.renderer);
+        s.shownOnce = true;
+        return true;
+    }
     if (s.holdOn && s.renderer && s.shownOnce) {
-        // Warmed sprites are made textures a few at a time; what this frame
-        // draws is picked up regardless.
-        s.collectFinished(kPickUpSeconds);
-        if (s.requestAll(list, true) > 0) {
+        // Finished rasters are made textures a few at a time, what this
+        // frame draws first; a frame short of some is held.
+        if (s.requestAll(list, true, kPickUpSeconds) > 0) {
             const double t = s.now();
             if (!s.holdingSince) s.holdingSince = t;
             if (t - *s.holdingSince < s.holdBound) {
@@ -828,6 +843,7 @@ bool SdlBackend::DrawFrame(const DrawList& list, Color background) {
                 return false;
             }
         }
+        s.collectFinished(kPickUpSeconds);  // warmed for the next scene
     }
     s.holdingSince.reset();
     s.standIns = s.holdOn && s.shownOnce;
@@ -843,6 +859,7 @@ void SdlBackend::SetHolding(bool on, double holdSeconds) {
     s_->holdingSince.reset();
 }
 bool SdlBackend::holding() const { return s_->holdOn; }
+void SdlBackend::SetFirstFrameAtOnce(bool on) { s_->firstAtOnce = on; }
 void SdlBackend::SetClock(std::function<double()> now) { s_->clock = std::move(now); }
 bool SdlBackend::lastFrameHeld() const { return s_->lastHeld; }
 long long SdlBackend::heldFrames() const { return s_->heldFrames; }

@@ -128,6 +128,41 @@ TEST_F(RenderAsyncTest, AFrameNeedingASpriteOnItsWayIsHeldUpToTheBoundThenWaitsF
     EXPECT_FALSE(Show());
 }
 
+TEST_F(RenderAsyncTest, AFirstFrameAtOnceIsTheBackgroundThenHoldsForItsSprites) {
+    backend->SetHolding(true, 0.3);
+    backend->SetFirstFrameAtOnce(true);
+    backend->PauseWorkers(true);
+    Sprite("a.svg", -2, 2, kRed);
+    EXPECT_TRUE(Show()) << "nothing on screen to keep: the background is shown at once";
+    EXPECT_TRUE(near(At(-2), kBackground));
+    EXPECT_EQ(backend->pendingSprites(), 1u) << "queued, not waited for";
+    EXPECT_FALSE(Show()) << "the frames after it hold for the sprite";
+    backend->PauseWorkers(false);
+    backend->WaitForWorkers();
+    EXPECT_TRUE(Show());
+    EXPECT_TRUE(near(At(-2), kRed));
+    EXPECT_EQ(backend->heldFrames(), 1);
+}
+
+TEST_F(RenderAsyncTest, AFrameMakesOnlyAFewFinishedRastersTexturesAndHoldsForTheRest) {
+    backend->SetHolding(true, 10);
+    Sprite("a.svg", -2, 2, kRed);
+    EXPECT_TRUE(Show());
+    backend->PauseWorkers(true);
+    Sprite("b.svg", 0, 2, kGreen);
+    Sprite("c.svg", 2, 2, kGreen);
+    EXPECT_FALSE(Show());
+    backend->PauseWorkers(false);
+    backend->WaitForWorkers();
+    // Every call of the clock is 3 ms later: one raster fits the frame's share.
+    backend->SetClock([this] { return clock += 0.003; });
+    EXPECT_FALSE(Show()) << "one of the two picked up; held for the other";
+    EXPECT_EQ(backend->cachedSprites(), 2u);
+    EXPECT_TRUE(Show());
+    EXPECT_EQ(backend->cachedSprites(), 3u);
+    EXPECT_TRUE(near(At(2), kGreen));
+}
+
 TEST_F(RenderAsyncTest, ASpriteGrowingPastItsRasterIsShownFromTheOldOneUntilTheNewIsReady) {
     backend->SetHolding(true);
     GameObject& a = Sprite("a.svg", 0, 2, kRed);
