@@ -45,12 +45,13 @@ ContentRoot content() {
     return c;
 }
 
-// The content's globals, once per process (synthesising the bank is slow).
+// The content's globals, once per process.
 bool prepareContent(benchmark::State& state) {
     static std::string error = [] {
         Log::SetStderr(false);
         std::string err;
-        if (!SoundBank::Main().Load(kContent + "/sounds.json", err)) return err;
+        // As headless play: the null device needs only the clips' lengths.
+        if (!SoundBank::Main().Load(kContent + "/sounds.json", err, /*renderAhead=*/false)) return err;
         return std::string();
     }();
     if (!error.empty()) {

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -23,12 +22,12 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 }
 
 namespace {
-// Every camera of the live objects, active or not, found once per frame (or
-// again when a camera comes or goes) instead of at every ask: main() is asked
-// by every conversion between screen and world.
+// Every camera of the live objects, active or not, found again only when a
+// camera comes or goes (or the runtime changes) instead of at every ask:
+// main() is asked by every conversion between screen and world, and finding
+// them means looking at every component.
 struct CameraList {
     const Runtime* rt = nullptr;
-    long long frame = -1;
     unsigned long long generation = 0;
     std::vector<Camera*> all;
 };
@@ -43,9 +42,9 @@ Camera* Camera::main() {
     Runtime* rt = Runtime::currentOrNull();
     if (!rt) return nullptr;
     CameraList& l = cameraList;
-    if (l.rt != rt || l.frame != Time::frameCount || l.generation != cameraGeneration) {
+    if (l.rt != rt || l.generation != cameraGeneration) {
         l.all = rt->FindObjectsOfType<Camera>(/*includeInactive=*/true);
-        l.rt = rt, l.frame = Time::frameCount, l.generation = cameraGeneration;
+        l.rt = rt, l.generation = cameraGeneration;
     }
     // Active, enabled and tag are read now: they change without a camera coming or going.
     Camera* first = nullptr;
