@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -99,6 +102,9 @@ Raster rasterise(const std::string& file, int w, int h) {
     r.surface = surf;
     return r;
 }
+
+// Freed texture pixels worth handing back to the system at once.
+constexpr std::size_t kTrimBytes = 4u << 20;
 
 // The most a shown frame spends making warmed rasters into textures.
 constexpr double kPickUpSeconds = 0.004;
@@ -562,12 +568,19 @@ struct SdlBackend::State {
         std::sort(old.begin(), old.end(), [](auto a, auto b) {
             return std::make_pair(a->second.warm, a->second.lastUsed) < std::make_pair(b->second.warm, b->second.lastUsed);
         });
+        std::size_t freed = 0;
         for (auto it : old) {
             if (spriteBytes <= budget && !all) break;
             spriteBytes -= it->second.bytes;
+            freed += it->second.bytes;
             SDL_DestroyTexture(it->second.tex);
             sprites.erase(it);
         }
+#ifdef __GLIBC__
+        // A scene's worth of pixels freed at once goes back to the system,
+        // rather than waiting in the heap for the next scene's to fit it.
+        if (freed >= kTrimBytes) malloc_trim(0);
+#endif
     }
 
     // Text changes (counters, typing), so what was not shown this frame goes.
