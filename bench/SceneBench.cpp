@@ -10,6 +10,8 @@
 // objects the menu keeps across loads exist. A scene that moves on by itself
 // (a loading screen, a cut-scene) is opened again with the timer paused; the
 // "reopens" counter says how often.
+#include <time.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,12 +45,13 @@ ContentRoot content() {
     return c;
 }
 
-// The content's globals, once per process (synthesising the bank is slow).
+// The content's globals, once per process.
 bool prepareContent(benchmark::State& state) {
     static std::string error = [] {
         Log::SetStderr(false);
         std::string err;
-        if (!SoundBank::Main().Load(kContent + "/sounds.json", err)) return err;
+        // As headless play: the null device needs only the clips' lengths.
+        if (!SoundBank::Main().Load(kContent + "/sounds.json", err, /*renderAhead=*/false)) return err;
         return std::string();
     }();
     if (!error.empty()) {
@@ -105,8 +108,18 @@ void sceneFrame(benchmark::State& state, const std::string& chain, int index, in
     LiveScene scene(chain, index, first);
     if (!scene.open(renderer, false)) return state.SkipWithError(scene.error.c_str());
     long long reopens = 0;
+    // Each frame's own CPU time too (the thread's clock, so other work on a
+    // busy machine does not count), for the slow frames the mean hides.
+    std::vector<double> frameUs;
+    auto cpuUs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
     for (auto _ : state) {
+        const double t0 = cpuUs();
         scene.rt->Frame(Runtime::kHeadlessFrame);
+        frameUs.push_back(cpuUs() - t0);
         if (scene.left()) {
             state.PauseTiming();
             ++reopens;
@@ -116,6 +129,12 @@ void sceneFrame(benchmark::State& state, const std::string& chain, int index, in
     }
     state.counters["objects"] = static_cast<double>(scene.rt->objectCount());
     state.counters["reopens"] = static_cast<double>(reopens);
+    if (!frameUs.empty()) {
+        std::sort(frameUs.begin(), frameUs.end());
+        auto at = [&](double q) { return frameUs[std::min(frameUs.size() - 1, static_cast<std::size_t>(q * frameUs.size()))]; };
+        state.counters["cpu_p50_us"] = at(0.5);
+        state.counters["cpu_p99_us"] = at(0.99);
+    }
 }
 
 void sceneRender(benchmark::State& state, const std::string& chain, int index, int first) {

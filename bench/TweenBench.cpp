@@ -1,4 +1,4 @@
-// One tween step of 64,000 float tweens, ours against tweeny's, with the same
+// One tween step of 10², 10³, 10⁴ and 64,000 float tweens, ours against tweeny's, with the same
 // work on both sides: a float eased from 0 to 1 with quadratic ease-out,
 // written back to its own float, stepped by one 1/60 s frame. The tweens are
 // long enough never to finish during a run.
@@ -137,5 +137,5 @@ void BM_TweenStep_Tweeny(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TweenStep_Ours)->Arg(64000);
-BENCHMARK(BM_TweenStep_Tweeny)->Arg(64000);
+BENCHMARK(BM_TweenStep_Ours)->Arg(100)->Arg(1000)->Arg(10000)->Arg(64000);
+BENCHMARK(BM_TweenStep_Tweeny)->Arg(100)->Arg(1000)->Arg(10000)->Arg(64000);

@@ -5,6 +5,10 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
+namespace {
+const bool kAnimatedKind = Component::AddKindProbe(
+    [](const Component& c, Component::Kinds& k) { k.animation = dynamic_cast<const VisualAnimation*>(&c); });
+}  // namespace
 
 VisualOffset& VisualOffset::operator+=(const VisualOffset& o) {
     position += o.position;
@@ -18,11 +22,10 @@ VisualOffset& VisualOffset::operator+=(const VisualOffset& o) {
 VisualOffset VisualOffset::Of(const GameObject& go) {
     VisualOffset total;
     for (const auto& c : go.components()) {
-        auto* anim = dynamic_cast<const VisualAnimation*>(c.get());
-        if (!anim) continue;
-        auto* b = dynamic_cast<const Behaviour*>(c.get());
-        if (b && (!b->enabled() || b->isDestroying())) continue;
-        total += anim->visualOffset();
+        const Component::Kinds& k = c->kinds();
+        if (!k.animation) continue;
+        if (k.behaviour && (!k.behaviour->enabled() || c->isDestroying())) continue;
+        total += k.animation->visualOffset();
     }
     return total;
 }

@@ -356,11 +356,12 @@ private:
 
 int RunApp(int argc, char** argv, const AppInfo& info) {
 #ifdef __GLIBC__
-    // Sprite pixels (rasterised on worker threads, freed on this one when
-    // evicted or made textures) are big blocks: give each its own mapping,
-    // returned to the system when freed, instead of letting glibc raise its
-    // threshold and keep them in per-thread heaps (13 MB more resident).
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Sprite pixels are rasterised on worker threads and freed on this one;
+    // with one heap for all threads, what a worker frees is reused by the
+    // next raster instead of staying in a per-thread heap. The default mmap
+    // threshold stays: a mapping per big block made each of the software
+    // renderer's temporary surfaces fresh zeroed pages, every frame.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     FrameStats frameStats;
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -379,7 +380,8 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     ContentRoot content(contentDirectory(o, argv[0]));
     if (!fs::is_directory(content.dir)) return inputError(content.dir + ": no such content folder");
     if (!Config::Load(content.File("config.json"), error)) return inputError(error);
-    if (!SoundBank::Main().Load(content.File("sounds.json"), error)) return inputError(error);
+    // Headless plays on the null device, which needs only the clips' lengths.
+    if (!SoundBank::Main().Load(content.File("sounds.json"), error, !o.headless)) return inputError(error);
     content.soundExists = [](const std::string& name) { return SoundBank::Main().Has(name); };
     for (const char* font : {SdlBackend::kFontPath, SdlBackend::kBoldFontPath})
         if (!fs::exists(font)) return inputError(std::string(font) + ": font missing (install fonts-dejavu-core)");
@@ -447,7 +449,10 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     }
     if (auto* analytics = Services::offlineAnalytics()) analytics->Open(dataDir);
     if (o.headless) AudioSystem::UseNull();
-    else if (!AudioSystem::UseSdl()) Log::Warning("no sound device: playing silently");
+    else if (!AudioSystem::UseSdl()) {
+        Log::Warning("no sound device: playing silently");
+        SoundBank::Main().StopRenderingAhead();
+    }
     Log::Info("Tiny Vet starts: " + o.chain + (o.headless ? " headless" : " in a window"));
 
     int status = 0;
@@ -460,7 +465,10 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
         frameStats.renderer = &renderer;
         // What a player sees may be held while sprites rasterise; screenshots
         // and the headless runs tests make always wait for every sprite.
-        if (auto* sdl = dynamic_cast<SdlBackend*>(backend)) sdl->SetHolding(!o.headless || measuring);
+        if (auto* sdl = dynamic_cast<SdlBackend*>(backend)) {
+            sdl->SetHolding(!o.headless || measuring);
+            sdl->SetFirstFrameAtOnce(!o.headless || measuring);
+        }
         renderer.Install(rt, !o.headless || measuring);
         if (!SceneLoader::Install(rt, content, o.chain, error)) {
             std::cerr << "tinyvet: " << error << "\n";

@@ -37,8 +37,9 @@ std::optional<Box> inkOf(const DrawItem& item) {
     return Box{x, y + pad, x + size->x, y + size->y - pad};
 }
 
-bool covers(const DrawItem& item, int w, int h) {
-    if (item.kind != DrawItem::Kind::Triangles || item.vertices.empty()) return false;
+// The box a drawn quad fills, when it is opaque enough to hide what is under it.
+std::optional<Box> coverOf(const DrawItem& item) {
+    if (item.kind != DrawItem::Kind::Triangles || item.vertices.empty()) return std::nullopt;
     float x0 = item.vertices[0].position.x, x1 = x0, y0 = item.vertices[0].position.y, y1 = y0;
     float alpha = 1;
     for (auto& v : item.vertices) {
@@ -46,9 +47,18 @@ bool covers(const DrawItem& item, int w, int h) {
         y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
         alpha = std::min(alpha, v.color.a);
     }
-    const float shown = std::max(0.0f, std::min(x1, static_cast<float>(w)) - std::max(x0, 0.0f)) *
-                        std::max(0.0f, std::min(y1, static_cast<float>(h)) - std::max(y0, 0.0f));
-    return alpha >= kCoverAlpha && shown >= kCoverShare * static_cast<float>(w) * static_cast<float>(h);
+    if (alpha < kCoverAlpha) return std::nullopt;
+    return Box{x0, y0, x1, y1};
+}
+
+bool coversScreen(const Box& c, int w, int h) {
+    const float shown = std::max(0.0f, std::min(c.x1, static_cast<float>(w)) - std::max(c.x0, 0.0f)) *
+                        std::max(0.0f, std::min(c.y1, static_cast<float>(h)) - std::max(c.y0, 0.0f));
+    return shown >= kCoverShare * static_cast<float>(w) * static_cast<float>(h);
+}
+
+bool contains(const Box& outer, const Box& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
 }
 
 }  // namespace
@@ -68,13 +78,17 @@ std::optional<std::string> LayoutCheck::TextOverlaps(const Runtime& rt, int widt
         const std::string* text;
     };
     std::vector<Label> labels;
-    std::vector<std::size_t> coverAt;
+    struct Cover {
+        std::size_t at;
+        Box box;
+    };
+    std::vector<Cover> covers;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         if (item.kind == DrawItem::Kind::Text) {
             if (auto b = inkOf(item)) labels.push_back({i, *b, &item.text});
-        } else if (covers(item, width, height)) {
-            coverAt.push_back(i);
+        } else if (auto c = coverOf(item)) {
+            covers.push_back({i, *c});
         }
     }
     for (std::size_t a = 0; a < labels.size(); ++a)
@@ -84,8 +98,13 @@ std::optional<std::string> LayoutCheck::TextOverlaps(const Runtime& rt, int widt
             const float ox = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
             const float oy = std::min(p.y1, q.y1) - std::max(p.y0, q.y0);
             if (ox <= kSlack || oy <= kSlack) continue;
-            const bool hidden = std::any_of(coverAt.begin(), coverAt.end(),
-                                            [&](std::size_t c) { return c > labels[a].at && c < labels[b].at; });
+            // Drawn between the two, a dimmer over the screen or a panel over
+            // the place where they meet hides the lower label there.
+            const Box meet{std::max(p.x0, q.x0), std::max(p.y0, q.y0), std::min(p.x1, q.x1), std::min(p.y1, q.y1)};
+            const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+                return c.at > labels[a].at && c.at < labels[b].at &&
+                       (coversScreen(c.box, width, height) || contains(c.box, meet));
+            });
             if (hidden) continue;
             return "the labels \"" + *labels[a].text + "\" and \"" + *labels[b].text + "\" overlap on screen";
         }

@@ -12,11 +12,13 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, std::vector
     return clip;
 }
 
-std::shared_ptr<const AudioClip> AudioClip::CreateDeferred(std::string name, Render render) {
-    return std::make_shared<const AudioClip>(Key{}, std::move(name), std::move(render));
+std::shared_ptr<const AudioClip> AudioClip::CreateDeferred(std::string name, Render render,
+                                                           std::optional<std::size_t> sampleCount) {
+    return std::make_shared<const AudioClip>(Key{}, std::move(name), std::move(render), sampleCount);
 }
 
-AudioClip::AudioClip(Key, std::string name, Render render) : name_(std::move(name)), render_(std::move(render)) {}
+AudioClip::AudioClip(Key, std::string name, Render render, std::optional<std::size_t> sampleCount)
+    : name_(std::move(name)), render_(std::move(render)), knownCount_(sampleCount) {}
 
 void AudioClip::Prepare() const {
     if (ready()) return;

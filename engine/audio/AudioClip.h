@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,11 @@ public:
     static std::shared_ptr<const AudioClip> Create(std::string name, std::vector<float> samples);
     // render makes the samples when they are first needed; it is called at most once
     // successfully (a call that throws leaves the clip to be tried again).
-    static std::shared_ptr<const AudioClip> CreateDeferred(std::string name, Render render);
-    AudioClip(Key, std::string name, Render render);
+    // A known sampleCount (what render will return) answers length() without rendering,
+    // so a game playing silently never makes the samples at all.
+    static std::shared_ptr<const AudioClip> CreateDeferred(std::string name, Render render,
+                                                           std::optional<std::size_t> sampleCount = std::nullopt);
+    AudioClip(Key, std::string name, Render render, std::optional<std::size_t> sampleCount);
 
     const std::string& name() const { return name_; }
     // Seconds.
@@ -43,7 +47,7 @@ public:
     double lengthSeconds() const { return static_cast<double>(sampleCount()) / kSampleRate; }
     int frequency() const { return kSampleRate; }
     int channels() const { return 1; }
-    std::size_t sampleCount() const { return pcm().size(); }
+    std::size_t sampleCount() const { return knownCount_ && !ready() ? *knownCount_ : pcm().size(); }
     // The stored samples, 16-bit signed, native byte order.
     const std::vector<std::int16_t>& pcm() const;
     // The samples as floats in [-1, 1], decoded from pcm() on the first call and
@@ -61,6 +65,7 @@ private:
     std::string name_;
     mutable std::once_flag once_;
     mutable Render render_;  // dropped once it has run
+    std::optional<std::size_t> knownCount_;
     mutable std::vector<std::int16_t> pcm_;
     mutable float peak_ = 0;
     mutable std::atomic<bool> ready_{false};

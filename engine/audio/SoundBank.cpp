@@ -81,7 +81,7 @@ SoundBank& SoundBank::Main() {
     return bank;
 }
 
-bool SoundBank::Load(const std::string& path, std::string& error) {
+bool SoundBank::Load(const std::string& path, std::string& error, bool renderAhead) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
@@ -90,10 +90,10 @@ bool SoundBank::Load(const std::string& path, std::string& error) {
         Log::Error(error);
         return false;
     }
-    return LoadText(text.str(), path, error);
+    return LoadText(text.str(), path, error, renderAhead);
 }
 
-bool SoundBank::LoadText(std::string_view text, const std::string& fileLabel, std::string& error) {
+bool SoundBank::LoadText(std::string_view text, const std::string& fileLabel, std::string& error, bool renderAhead) {
     auto fail = [&](const std::string& what) {
         error = fileLabel + ": " + what;
         Log::Error(error);
@@ -121,15 +121,18 @@ bool SoundBank::LoadText(std::string_view text, const std::string& fileLabel, st
         std::string why;
         if (!SoundSynth::Parse(it.value(), recipe, why)) return fail("\"" + name + "\": " + why);
         const std::uint32_t seed = seedOf(name);
+        const std::size_t count = SoundSynth::SampleCount(recipe);
         clips.push_back(AudioClip::CreateDeferred(
-            name, [recipe = std::move(recipe), seed] { return SoundSynth::Render(recipe, seed); }));
+            name, [recipe = std::move(recipe), seed] { return SoundSynth::Render(recipe, seed); }, count));
     }
     worker_.reset();  // the old clips need no rendering now; stop before starting anew
     clips_ = std::move(clips);
-    try {
-        worker_ = std::make_shared<Worker>(clips_);
-    } catch (const std::system_error&) {
-        // No thread to be had: every clip is rendered when first needed instead.
+    if (renderAhead) {
+        try {
+            worker_ = std::make_shared<Worker>(clips_);
+        } catch (const std::system_error&) {
+            // No thread to be had: every clip is rendered when first needed instead.
+        }
     }
     Log::Info(fileLabel + ": " + std::to_string(clips_.size()) + " sounds");
     return true;
@@ -139,6 +142,8 @@ void SoundBank::Clear() {
     worker_.reset();
     clips_.clear();
 }
+
+void SoundBank::StopRenderingAhead() { worker_.reset(); }
 
 void SoundBank::PrepareAll() const {
     for (const auto& c : clips_) c->Prepare();

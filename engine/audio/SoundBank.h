@@ -24,10 +24,15 @@ public:
     // The bank scene data and AudioSource clips are resolved against.
     static SoundBank& Main();
 
-    bool Load(const std::string& path, std::string& error);
+    // renderAhead off (no sound device will play them): no worker; a clip's
+    // length is known from its recipe, so only samples someone reads are made.
+    bool Load(const std::string& path, std::string& error, bool renderAhead = true);
     // As Load, from text; fileLabel names it in the error line.
-    bool LoadText(std::string_view text, const std::string& fileLabel, std::string& error);
+    bool LoadText(std::string_view text, const std::string& fileLabel, std::string& error, bool renderAhead = true);
     void Clear();
+    // Stops the worker (the sound device turned out to be missing); clips it
+    // has not reached are made only if asked for.
+    void StopRenderingAhead();
 
     // nullptr when the bank has no sound of that name. Finding a clip does not
     // render it; anything asking for its length or samples does.

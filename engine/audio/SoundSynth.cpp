@@ -550,8 +550,10 @@ bool SoundSynth::Parse(const Json& sound, Recipe& out, std::string& error) {
     return true;
 }
 
+std::size_t SoundSynth::SampleCount(const Recipe& recipe) { return toSample(recipe.Length()); }
+
 std::vector<float> SoundSynth::Render(const Recipe& recipe, std::uint32_t seed) {
-    const std::size_t total = toSample(recipe.Length());
+    const std::size_t total = SampleCount(recipe);
     std::vector<double> mix(total, 0.0);
     std::vector<double> own;  // a filtered layer is rendered on its own first
     for (std::size_t li = 0; li < recipe.layers.size(); ++li) {

@@ -109,6 +109,8 @@ public:
     // The clip's samples. seed makes noise differ between sounds but stay the
     // same from run to run.
     static std::vector<float> Render(const Recipe& recipe, std::uint32_t seed);
+    // How many samples Render gives, without rendering.
+    static std::size_t SampleCount(const Recipe& recipe);
 
     // How loud samples sound, in dBFS: the RMS of the loudest 100 ms window after the ear's
     // weighting of ITU-R BS.1770 (a gentle lift above 1.5 kHz, a roll-off below 40 Hz).

@@ -1,7 +1,9 @@
 #include "engine/core/Component.h"
 
 #include <cassert>
+#include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -15,5 +17,23 @@ GameObject& Component::gameObject() const {
 
 Transform& Component::transform() const { return gameObject().transform(); }
 bool Component::CompareTag(std::string_view tag) const { return gameObject().CompareTag(tag); }
+
+namespace {
+std::vector<Component::KindProbe>& probes() {
+    static std::vector<Component::KindProbe> all;
+    return all;
+}
+}  // namespace
+
+bool Component::AddKindProbe(KindProbe probe) {
+    probes().push_back(probe);
+    return true;
+}
+
+void Component::classify() {
+    kinds_ = {};
+    kinds_.behaviour = dynamic_cast<const Behaviour*>(this);
+    for (KindProbe p : probes()) p(*this, kinds_);
+}
 
 }  // namespace engine

@@ -4,8 +4,11 @@
 
 namespace engine {
 
+class Behaviour;
+class Drawable;
 class GameObject;
 class Transform;
+class VisualAnimation;
 
 // Something attached to a game object. Owned by its object; everyone else
 // holds a Ref.
@@ -29,10 +32,27 @@ class Component : public Object {
     virtual void OnAttach() {}
     virtual void OnDetach() {}
 
+    // What the frame needs to know of a component, set once when it is added
+    // to an object (its type never changes), so that drawing and animation
+    // never ask dynamic_cast per component per frame. Null when it is not one.
+    struct Kinds {
+        const Drawable* drawable = nullptr;
+        const VisualAnimation* animation = nullptr;  // changes how its object is drawn
+        const Behaviour* behaviour = nullptr;        // has an enabled flag
+    };
+    const Kinds& kinds() const { return kinds_; }
+    // Modules whose interfaces the core cannot see (drawing, animation) fill
+    // in their part of Kinds; each probe runs on every component added.
+    using KindProbe = void (*)(const Component&, Kinds&);
+    static bool AddKindProbe(KindProbe probe);
+
 private:
     friend class GameObject;
     friend class Runtime;
+    void classify();
+
     GameObject* gameObject_ = nullptr;
+    Kinds kinds_;
     bool destroying_ = false;  // Destroy was called; goes at the end of the frame
 };
 

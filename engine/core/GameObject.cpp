@@ -41,6 +41,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     c->gameObject_ = this;
+    c->classify();
     components_.push_back(std::move(c));
     if (live_ && !isTemplate_)
         if (auto* rt = Runtime::currentOrNull()) rt->onAttach(*this, ref);

@@ -17,10 +17,9 @@ std::uint64_t packed(Handle h) { return (std::uint64_t{h.index} << 32) | h.gener
 
 bool gone(const Ref<Collider2D>& c) { return !c || c->isDestroying(); }
 
-bool overlaps(const Collider2D& a, const Bounds& ab, const Collider2D& b, const Bounds& bb) {
+// ca and cb: the colliders as circles, null when not one.
+bool overlaps(const Bounds& ab, const CircleCollider2D* ca, const Bounds& bb, const CircleCollider2D* cb) {
     if (!ab.Intersects(bb)) return false;
-    auto* ca = dynamic_cast<const CircleCollider2D*>(&a);
-    auto* cb = dynamic_cast<const CircleCollider2D*>(&b);
     if (!ca || !cb) return true;
     float r = ca->worldRadius() + cb->worldRadius();
     Vector2 d = ca->worldCenter() - cb->worldCenter();
@@ -104,9 +103,14 @@ std::vector<Ref<Collider2D>> Physics2D::OverlapPointAll(Vector2 point) {
 
 void Physics2D::CheckContacts() {
     // 1. Who overlaps now. Bounds are taken once per check.
+    // Swept along x: only pairs whose x ranges meet are looked at (which
+    // pairs overlap does not depend on the order they are found in).
     struct Live {
         Collider2D* c;
+        const CircleCollider2D* circle;
         Bounds b;
+        float x0, x1;
+        std::size_t order;  // registration order: a pair's first collider is the earlier one
     };
     std::vector<Live> live;
     live.reserve(colliders_.size());
@@ -114,15 +118,18 @@ void Physics2D::CheckContacts() {
         Collider2D* c = r.get();
         if (!c) continue;
         Bounds b = c->bounds();
-        if (!b.isEmpty()) live.push_back({c, b});
+        if (!b.isEmpty())
+            live.push_back({c, dynamic_cast<const CircleCollider2D*>(c), b, b.min().x, b.max().x, live.size()});
     }
+    std::sort(live.begin(), live.end(), [](const Live& p, const Live& q) { return p.x0 < q.x0; });
     std::map<Key, Contact> now;
     for (std::size_t i = 0; i < live.size(); ++i)
-        for (std::size_t j = i + 1; j < live.size(); ++j) {
-            Collider2D& a = *live[i].c;
-            Collider2D& b = *live[j].c;
+        for (std::size_t j = i + 1; j < live.size() && live[j].x0 <= live[i].x1; ++j) {
+            const bool inOrder = live[i].order < live[j].order;
+            Collider2D& a = *live[inOrder ? i : j].c;
+            Collider2D& b = *live[inOrder ? j : i].c;
             if (&a.gameObject() == &b.gameObject()) continue;
-            if (!overlaps(a, live[i].b, b, live[j].b)) continue;
+            if (!overlaps(live[i].b, live[i].circle, live[j].b, live[j].circle)) continue;
             Key k = keyOf(a, b);
             auto old = contacts_.find(k);
             bool trigger = old != contacts_.end() ? old->second.trigger : (a.isTrigger || b.isTrigger);

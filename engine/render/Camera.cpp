@@ -25,13 +25,39 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("backgroundColor", &Camera::backgroundColor);
 }
 
+namespace {
+// Every camera of the live objects, active or not, found again only when a
+// camera comes or goes (or the runtime changes) instead of at every ask:
+// main() is asked by every conversion between screen and world, and finding
+// them means looking at every component.
+struct CameraList {
+    const Runtime* rt = nullptr;
+    unsigned long long generation = 0;
+    std::vector<Camera*> all;
+};
+CameraList cameraList;
+unsigned long long cameraGeneration = 1;
+}  // namespace
+
+void Camera::OnAttach() { ++cameraGeneration; }
+void Camera::OnDetach() { ++cameraGeneration; }
+
 Camera* Camera::main() {
     Runtime* rt = Runtime::currentOrNull();
     if (!rt) return nullptr;
-    std::vector<Camera*> cams = rt->FindObjectsOfType<Camera>();
-    for (Camera* c : cams)
+    CameraList& l = cameraList;
+    if (l.rt != rt || l.generation != cameraGeneration) {
+        l.all = rt->FindObjectsOfType<Camera>(/*includeInactive=*/true);
+        l.rt = rt, l.generation = cameraGeneration;
+    }
+    // Active, enabled and tag are read now: they change without a camera coming or going.
+    Camera* first = nullptr;
+    for (Camera* c : l.all) {
+        if (c->isDestroying() || !c->gameObject().activeInHierarchy()) continue;
         if (c->enabled() && c->CompareTag("MainCamera")) return c;
-    return cams.empty() ? nullptr : cams.front();
+        if (!first) first = c;
+    }
+    return first;
 }
 
 float Camera::playAspect() const { return aspect > 0 ? aspect : Screen::kPlayAspect; }

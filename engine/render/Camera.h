@@ -52,6 +52,10 @@ class Camera : public Behaviour {
 
     static void Reflect(TypeBuilder<Camera>& t);
 
+    // Cameras joining or leaving the live objects: main() looks again.
+    void OnAttach() override;
+    void OnDetach() override;
+
     // The mapping on a screen of w × h pixels (origin bottom-left): the point
     // `centre` (world) shows at pixel `anchor`, `ppu` pixels per world unit.
     struct View {

@@ -10,6 +10,11 @@
 #include "engine/render/GraphicsBackend.h"
 
 namespace engine {
+namespace {
+// Here, beside the one reader, so that whatever draws links it.
+const bool kDrawableKind = Component::AddKindProbe(
+    [](const Component& c, Component::Kinds& k) { k.drawable = dynamic_cast<const Drawable*>(&c); });
+}  // namespace
 
 Renderer::Renderer(GraphicsBackend* backend) : backend_(backend) {}
 
@@ -27,9 +32,10 @@ void Renderer::Build(const Runtime& rt, DrawList& out, int screenWidth, int scre
         ctx.sequence = static_cast<int>(i);
         for (const auto& c : go->components()) {
             if (c->isDestroying()) continue;
-            auto* d = dynamic_cast<const Drawable*>(c.get());
+            const Component::Kinds& k = c->kinds();
+            const Drawable* d = k.drawable;
             if (!d) continue;
-            if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) continue;
+            if (k.behaviour && !k.behaviour->enabled()) continue;
             Guarded(c.get(), "Submit", [&] { d->Submit(ctx); });
         }
     }
@@ -78,9 +84,10 @@ std::pair<int, int> Renderer::PointerSortKey(const GameObject& go) {
     std::optional<std::pair<int, int>> best;
     for (const auto& c : go.components()) {
         if (c->isDestroying()) continue;
-        auto* d = dynamic_cast<const Drawable*>(c.get());
+        const Component::Kinds& k = c->kinds();
+        const Drawable* d = k.drawable;
         if (!d) continue;
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) continue;
+        if (k.behaviour && !k.behaviour->enabled()) continue;
         if (auto key = d->sortKey(); key && (!best || *key > *best)) best = key;
     }
     return best.value_or(std::pair<int, int>{0, 0});

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -52,8 +55,17 @@ struct Texture {
 // What a worker made of one SVG file.
 struct Raster {
     SDL_Surface* surface = nullptr;
-    bool missing = false;  // the file could not be opened
-    std::string error;     // why the rasteriser gave nothing
+    std::vector<SDL_Surface*> bands;  // a big picture's bands, top to bottom, instead of one surface
+    bool missing = false;             // the file could not be opened
+    std::string error;                // why the rasteriser gave nothing
+
+    bool empty() const { return !surface && bands.empty(); }
+    void free() {
+        if (surface) SDL_FreeSurface(surface);
+        for (SDL_Surface* b : bands) SDL_FreeSurface(b);
+        surface = nullptr;
+        bands.clear();
+    }
 };
 
 // Only SDL calls that need no renderer and keep their state per call (or,
@@ -65,7 +77,6 @@ Raster rasterise(const std::string& file, int w, int h) {
         r.missing = true;
         return r;
     }
-    SDL_Surface* surf = nullptr;
     if (const int bands = SvgBandsFor(w, h); bands > 1) {
         // A big picture is drawn in bands on threads of their own, so that
         // the frame waiting for it waits a fraction as long.
@@ -73,11 +84,15 @@ Raster rasterise(const std::string& file, int w, int h) {
         const Sint64 size = SDL_RWsize(rw);
         if (size > 0 && size < (64 << 20)) {
             text.resize(static_cast<std::size_t>(size));
-            if (SDL_RWread(rw, text.data(), 1, text.size()) == text.size()) surf = RasteriseSvgInBands(text, w, h, bands);
+            if (SDL_RWread(rw, text.data(), 1, text.size()) == text.size()) r.bands = RasteriseSvgBands(text, w, h, bands);
+        }
+        if (!r.bands.empty()) {
+            SDL_RWclose(rw);
+            return r;
         }
         SDL_RWseek(rw, 0, RW_SEEK_SET);
     }
-    if (!surf) surf = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
     if (!surf || surf->w <= 0 || surf->h <= 0) {
         r.error = IMG_GetError();
@@ -87,6 +102,9 @@ Raster rasterise(const std::string& file, int w, int h) {
     r.surface = surf;
     return r;
 }
+
+// Freed texture pixels worth handing back to the system at once.
+constexpr std::size_t kTrimBytes = 4u << 20;
 
 // The most a shown frame spends making warmed rasters into textures.
 constexpr double kPickUpSeconds = 0.004;
@@ -111,8 +129,7 @@ public:
         }
         work_.notify_all();
         for (auto& t : threads_) t.join();
-        for (auto& [key, job] : jobs_)
-            if (job.result.surface) SDL_FreeSurface(job.result.surface);
+        for (auto& [key, job] : jobs_) job.result.free();
     }
     RasterPool(const RasterPool&) = delete;
     RasterPool& operator=(const RasterPool&) = delete;
@@ -229,7 +246,7 @@ private:
                 ++it;
                 continue;
             }
-            if (it->second.result.surface) SDL_FreeSurface(it->second.result.surface);
+            it->second.result.free();
             it = jobs_.erase(it);
         }
         urgent_.clear();
@@ -303,9 +320,12 @@ struct SdlBackend::State {
     std::vector<DrawVertex> wrapped;
     std::vector<SDL_Vertex> verts;
     std::size_t budget = kTextureBudgetBytes;
+    float screenScale = 1;         // screen pixels per native sprite pixel at the reference height
+    bool releaseUnwarmed = false;  // a scene is being warmed: what the next frame does not draw goes
     RasterPool pool{workerCount()};
 
     bool holdOn = false;
+    bool firstAtOnce = false;
     double holdBound = kHoldSeconds;
     std::function<double()> clock;
     std::optional<double> holdingSince;
@@ -353,6 +373,38 @@ struct SdlBackend::State {
         return t;
     }
 
+    // One texture filled band by band; falls back to joining them when the
+    // renderer takes no texture of their format.
+    SDL_Texture* textureFromBands(std::vector<SDL_Surface*>& bands, int& w, int& h) {
+        w = bands[0]->w;
+        h = 0;
+        for (SDL_Surface* b : bands) h += b->h;
+        SDL_Texture* tex = SDL_CreateTexture(renderer, bands[0]->format->format, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (tex) {
+            int y = 0;
+            bool ok = true;
+            for (SDL_Surface* b : bands) {
+                SDL_Rect rect{0, y, b->w, b->h};
+                ok = ok && SDL_UpdateTexture(tex, &rect, b->pixels, b->pitch) == 0;
+                y += b->h;
+            }
+            if (ok) return tex;
+            SDL_DestroyTexture(tex);
+        }
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, bands[0]->format->format);
+        if (!whole) return nullptr;
+        int y = 0;
+        for (SDL_Surface* b : bands) {
+            SDL_Rect dst{0, y, b->w, b->h};
+            SDL_SetSurfaceBlendMode(b, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(b, nullptr, whole, &dst);
+            y += b->h;
+        }
+        tex = SDL_CreateTextureFromSurface(renderer, whole);
+        SDL_FreeSurface(whole);
+        return tex;
+    }
+
     // Makes a finished raster the entry's texture (or reports why there is none).
     void pickUp(const SpriteKey& key, Texture& t, Raster& r) {
         t.pending = false;
@@ -362,16 +414,19 @@ struct SdlBackend::State {
             Sprites::ReportOnce(path, "sprite not found: " + path + " (looked for " + Sprites::FullPath(SpriteRef{path}) + ")");
             return;
         }
-        if (!r.surface) {
+        if (r.empty()) {
             brokenSprites.insert(path);
             Sprites::ReportOnce(path, "sprite " + path + " cannot be drawn: " + r.error);
             return;
         }
-        t.tex = SDL_CreateTextureFromSurface(renderer, r.surface);
-        t.w = r.surface->w;
-        t.h = r.surface->h;
-        SDL_FreeSurface(r.surface);
-        r.surface = nullptr;
+        if (!r.bands.empty()) {
+            t.tex = textureFromBands(r.bands, t.w, t.h);
+        } else {
+            t.tex = SDL_CreateTextureFromSurface(renderer, r.surface);
+            t.w = r.surface->w;
+            t.h = r.surface->h;
+        }
+        r.free();
         if (!t.tex) {
             Log::Error("sprite " + path + ": no texture: " + std::string(SDL_GetError()));
             return;
@@ -403,8 +458,8 @@ struct SdlBackend::State {
             auto it = sprites.find(key);
             if (renderer && it != sprites.end() && it->second.pending)
                 pickUp(key, it->second, r);
-            else if (r.surface)
-                SDL_FreeSurface(r.surface);
+            else
+                r.free();
         }
     }
 
@@ -413,7 +468,49 @@ struct SdlBackend::State {
         collectFinished();
     }
 
-    static SpriteKey keyOf(const DrawItem& item) {
+    // The raster a sprite drawn w×h pixels uses. Sprites are rasterised at
+    // the size they are drawn; one that changes size (pulsing, scaling in)
+    // keeps the raster it has while it stays within a few per cent above it
+    // or below it (up to twice, or any amount from a raster no bigger than
+    // native), and one growing past that jumps to its native
+    // size (where scaling-in sprites come to rest) or to the size asked, so
+    // one visit rasterises each sprite once or twice rather than at every
+    // size on the way. A first ask much smaller than native (a sprite just
+    // starting to scale in) is rasterised at a quarter of native.
+    static constexpr float kUpscaleReuse = 1.12f;
+    static constexpr float kDownscaleReuse = 2.0f;
+    SpriteKey chooseKey(const std::string& path, int w, int h) {
+        Vector2 n = Sprites::NativeSize(SpriteRef{path}) * screenScale;
+        const float want = static_cast<float>(std::max(w, h));
+        const float native = std::max(n.x, n.y);
+        auto scaled = [&](float k) {
+            return SpriteKey{path, std::clamp(static_cast<int>(std::ceil(static_cast<float>(w) * k - 1e-3f)), 1, Sprites::kMaxRaster),
+                             std::clamp(static_cast<int>(std::ceil(static_cast<float>(h) * k - 1e-3f)), 1, Sprites::kMaxRaster)};
+        };
+        float floor = native / 4;
+        SpriteKey target = want < floor && want > 0 ? scaled(floor / want) : SpriteKey{path, w, h};
+        const float t = static_cast<float>(std::max(target.w, target.h));
+        const SpriteKey* bestAbove = nullptr;
+        const SpriteKey* bestBelow = nullptr;
+        bool smaller = false;
+        for (auto it = sprites.lower_bound(SpriteKey{path, 0, 0}); it != sprites.end() && it->first.path == path; ++it) {
+            if (!it->second.tex && !it->second.pending) continue;
+            const float r = static_cast<float>(std::max(it->first.w, it->first.h));
+            if (r == t && it->first.w == target.w && it->first.h == target.h) return it->first;
+            if (r >= t && (r <= t * kDownscaleReuse || r <= native + 0.5f)) {
+                if (!bestAbove || r < static_cast<float>(std::max(bestAbove->w, bestAbove->h))) bestAbove = &it->first;
+            } else if (r < t && r * kUpscaleReuse >= t) {
+                if (!bestBelow || r > static_cast<float>(std::max(bestBelow->w, bestBelow->h))) bestBelow = &it->first;
+            }
+            smaller = smaller || r < t;
+        }
+        if (bestAbove) return *bestAbove;
+        if (bestBelow) return *bestBelow;
+        if (smaller && t < native && t > 0) return scaled(native / want);
+        return target;
+    }
+
+    SpriteKey keyOf(const DrawItem& item) {
         int w = item.rasterWidth > 0 ? item.rasterWidth : 0;
         int h = item.rasterHeight > 0 ? item.rasterHeight : 0;
         if (w == 0 || h == 0) {
@@ -421,7 +518,7 @@ struct SdlBackend::State {
             w = std::max(1, static_cast<int>(std::lround(n.x)));
             h = std::max(1, static_cast<int>(std::lround(n.y)));
         }
-        return SpriteKey{item.sprite, w, h};
+        return chooseKey(item.sprite, w, h);
     }
 
     // A texture of the same sprite at another size, the nearest one: what a
@@ -443,31 +540,47 @@ struct SdlBackend::State {
     // Queues every sprite of the list that is not cached, all at once so
     // the workers share them; how many are still on their way (with
     // standIns, how many of those have no other size to show meanwhile).
-    int requestAll(const DrawList& list, bool withStandIns) {
+    // Finished rasters are made textures for at most pickUpSeconds (each is a
+    // copy of its pixels: a scene's worth at once is a long frame); the rest
+    // count as still on their way.
+    int requestAll(const DrawList& list, bool withStandIns, double pickUpSeconds = 1e9) {
         int missing = 0;
+        const double start = pickUpSeconds < 1e9 ? now() : 0;
         for (const DrawItem& item : list.items) {
             if (item.kind == DrawItem::Kind::Text || item.sprite.empty() || item.vertices.empty()) continue;
             SpriteKey key = keyOf(item);
             Texture& t = request(key, true);
-            if (t.pending && !resolve(key, t, false) && !(withStandIns && standIn(key))) ++missing;
+            if (!t.pending) continue;
+            const bool mayPickUp = pickUpSeconds >= 1e9 || now() - start < pickUpSeconds;
+            if (!(mayPickUp && resolve(key, t, false)) && !(withStandIns && standIn(key))) ++missing;
         }
         return missing;
     }
 
-    // Drops the least recently used sprite textures while over budget; never
-    // one drawn in the current frame.
-    void evictSprites() {
-        if (spriteBytes <= budget) return;
+    // Drops the least recently used sprite textures while over budget
+    // (warmed ones last); never one drawn in the current frame. With `all`,
+    // every texture neither drawn this frame nor warmed goes.
+    void evictSprites(bool all = false) {
+        if (spriteBytes <= budget && !all) return;
         std::vector<std::map<SpriteKey, Texture>::iterator> old;
         for (auto it = sprites.begin(); it != sprites.end(); ++it)
-            if (it->second.tex && it->second.lastUsed < frame && !it->second.warm) old.push_back(it);
-        std::sort(old.begin(), old.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+            if (it->second.tex && it->second.lastUsed < frame && (!all || !it->second.warm)) old.push_back(it);
+        std::sort(old.begin(), old.end(), [](auto a, auto b) {
+            return std::make_pair(a->second.warm, a->second.lastUsed) < std::make_pair(b->second.warm, b->second.lastUsed);
+        });
+        std::size_t freed = 0;
         for (auto it : old) {
-            if (spriteBytes <= budget) break;
+            if (spriteBytes <= budget && !all) break;
             spriteBytes -= it->second.bytes;
+            freed += it->second.bytes;
             SDL_DestroyTexture(it->second.tex);
             sprites.erase(it);
         }
+#ifdef __GLIBC__
+        // A scene's worth of pixels freed at once goes back to the system,
+        // rather than waiting in the heap for the next scene's to fit it.
+        if (freed >= kTrimBytes) malloc_trim(0);
+#endif
     }
 
     // Text changes (counters, typing), so what was not shown this frame goes.
@@ -699,6 +812,7 @@ void SdlBackend::DrawInto(const DrawList& list, Color background) {
     State& s = *s_;
     if (!s.renderer) return;
     ++s.frame;
+    s.screenScale = height() > 0 ? static_cast<float>(height()) / 720.0f : 1.0f;
     if (!s.standIns) s.collectFinished();
     s.requestAll(list, s.standIns);  // the workers start on all of them while the first is waited for
     SDL_Color bg = sdlColor(background);
@@ -711,7 +825,8 @@ void SdlBackend::DrawInto(const DrawList& list, Color background) {
         else
             s.drawTriangles(item);
     }
-    s.evictSprites();
+    s.evictSprites(s.releaseUnwarmed);
+    s.releaseUnwarmed = false;
     s.evictTexts();
 }
 
@@ -720,11 +835,19 @@ void SdlBackend::Draw(const DrawList& list, Color background) { DrawInto(list, b
 bool SdlBackend::DrawFrame(const DrawList& list, Color background) {
     State& s = *s_;
     s.lastHeld = false;
+    if (s.holdOn && s.firstAtOnce && s.renderer && !s.shownOnce && s.requestAll(list, false, kPickUpSeconds) > 0) {
+        // Nothing on screen yet to keep: the first frame is the scene's
+        // background at once, and the frames after it hold until its sprites are in.
+        SDL_Color bg = sdlColor(background);
+        SDL_SetRenderDrawColor(s.renderer, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(s.renderer);
+        s.shownOnce = true;
+        return true;
+    }
     if (s.holdOn && s.renderer && s.shownOnce) {
-        // Warmed sprites are made textures a few at a time; what this frame
-        // draws is picked up regardless.
-        s.collectFinished(kPickUpSeconds);
-        if (s.requestAll(list, true) > 0) {
+        // Finished rasters are made textures a few at a time, what this
+        // frame draws first; a frame short of some is held.
+        if (s.requestAll(list, true, kPickUpSeconds) > 0) {
             const double t = s.now();
             if (!s.holdingSince) s.holdingSince = t;
             if (t - *s.holdingSince < s.holdBound) {
@@ -733,6 +856,7 @@ bool SdlBackend::DrawFrame(const DrawList& list, Color background) {
                 return false;
             }
         }
+        s.collectFinished(kPickUpSeconds);  // warmed for the next scene
     }
     s.holdingSince.reset();
     s.standIns = s.holdOn && s.shownOnce;
@@ -748,6 +872,7 @@ void SdlBackend::SetHolding(bool on, double holdSeconds) {
     s_->holdingSince.reset();
 }
 bool SdlBackend::holding() const { return s_->holdOn; }
+void SdlBackend::SetFirstFrameAtOnce(bool on) { s_->firstAtOnce = on; }
 void SdlBackend::SetClock(std::function<double()> now) { s_->clock = std::move(now); }
 bool SdlBackend::lastFrameHeld() const { return s_->lastHeld; }
 long long SdlBackend::heldFrames() const { return s_->heldFrames; }
@@ -808,15 +933,22 @@ bool SdlBackend::SavePng(const std::string& path) {
 
 void SdlBackend::PrewarmSprites(const std::vector<std::pair<SpriteRef, Vector2>>& sprites) {
     if (!s_->renderer) return;
-    s_->collectFinished(s_->holdOn ? kPickUpSeconds : 1e9);
-    for (auto& [key, t] : s_->sprites) t.warm = false;  // the scene they were warmed for has come and gone
+    State& s = *s_;
+    s.collectFinished(s.holdOn ? kPickUpSeconds : 1e9);
+    for (auto& [key, t] : s.sprites) t.warm = false;  // the scene they were warmed for has come and gone
+    // The scene being left makes room for the next one's: what the last
+    // frame did not draw goes now, and what the next frame does not draw
+    // goes after it (warming starts as a loading screen opens, before it draws).
+    s.screenScale = height() > 0 ? static_cast<float>(height()) / 720.0f : 1.0f;
+    s.evictSprites(true);
+    s.releaseUnwarmed = true;
     for (const auto& [ref, size] : sprites) {
         if (ref.empty()) continue;
         Vector2 native = Sprites::NativeSize(ref);
         Vector2 onScreen = size.x > 0 && size.y > 0 ? size : native;
         int w = 0, h = 0;
         Sprites::RasterSize(native, onScreen, w, h);
-        s_->request(SpriteKey{ref.path, w, h}, false);
+        s.request(s.chooseKey(ref.path, w, h), false);
     }
 }
 

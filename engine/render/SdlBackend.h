@@ -55,6 +55,10 @@ public:
     // same on every machine. On, it may hold a frame for at most holdSeconds.
     void SetHolding(bool on, double holdSeconds = kHoldSeconds);
     bool holding() const;
+    // With holding on: a first frame whose sprites are not all in shows the
+    // background at once (nothing is on screen yet to hold), and the frames
+    // after it hold. Off, the first frame waits for them.
+    void SetFirstFrameAtOnce(bool on);
     // The clock holds are measured by, in seconds (a steady clock unless set;
     // tests set their own). nullptr restores the steady clock.
     void SetClock(std::function<double()> now);

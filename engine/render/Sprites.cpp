@@ -171,7 +171,6 @@ void Sprites::RasterSize(Vector2 native, Vector2 onScreen, int& width, int& heig
     if (native.x <= 0 || native.y <= 0) native = kPlaceholderSize;
     float k = std::max(std::fabs(onScreen.x) / native.x, std::fabs(onScreen.y) / native.y);
     if (!(k > 0)) k = 1.0f / 64;
-    k = std::exp2(std::ceil(std::log2(k) * 4 - 1e-4f) / 4);
     float biggest = std::max(native.x, native.y) * k;
     if (biggest > kMaxRaster) k *= kMaxRaster / biggest;
     width = std::clamp(static_cast<int>(std::ceil(native.x * k - 1e-3f)), 1, kMaxRaster);

@@ -34,8 +34,9 @@ public:
     static Vector2 WorldSize(const SpriteRef& sprite) { return NativeSize(sprite) / kPixelsPerUnit; }
 
     // The pixel size to rasterise a sprite of native pixel size at, to show
-    // it onScreen pixels big: the native aspect, scaled in quarter-octave
-    // steps (so a pulsing sprite reuses a few rasters), at most kMaxRaster.
+    // it onScreen pixels big: the native aspect, as big as it shows (the
+    // larger scale decides), at most kMaxRaster. Which raster a sprite that
+    // changes size reuses is the backend's choice.
     static constexpr int kMaxRaster = 4096;
     static void RasterSize(Vector2 native, Vector2 onScreen, int& width, int& height);
 

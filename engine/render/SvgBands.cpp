@@ -155,9 +155,9 @@ std::optional<SvgBandPlan> PlanSvgBands(const std::string& svg, int w, int h, in
     return plan;
 }
 
-SDL_Surface* RasteriseSvgInBands(const std::string& svg, int w, int h, int bands) {
+std::vector<SDL_Surface*> RasteriseSvgBands(const std::string& svg, int w, int h, int bands) {
     auto plan = PlanSvgBands(svg, w, h, bands);
-    if (!plan) return nullptr;
+    if (!plan) return {};
     const int n = static_cast<int>(plan->texts.size());
     std::vector<SDL_Surface*> parts(n, nullptr);
     auto draw = [&](int i) {
@@ -180,26 +180,35 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int w, int h, int bands
     for (int i = inline_from; i < n; ++i) draw(i);
     for (auto& t : threads) t.join();
 
-    SDL_Surface* whole = nullptr;
     bool ok = true;
     for (int i = 0; i < n; ++i)
         ok = ok && parts[i] && parts[i]->w == plan->width && parts[i]->h == plan->heights[i] &&
              parts[i]->format->format == parts[0]->format->format && parts[i]->format->BytesPerPixel == 4;
+    if (!ok) {
+        for (SDL_Surface* part : parts)
+            if (part) SDL_FreeSurface(part);
+        return {};
+    }
+    return parts;
+}
+
+SDL_Surface* RasteriseSvgInBands(const std::string& svg, int w, int h, int bands) {
+    std::vector<SDL_Surface*> parts = RasteriseSvgBands(svg, w, h, bands);
+    if (parts.empty()) return nullptr;
     int rows = 0;
-    for (int hh : plan->heights) rows += hh;
-    if (ok) whole = SDL_CreateRGBSurfaceWithFormat(0, plan->width, rows, 32, parts[0]->format->format);
+    for (SDL_Surface* part : parts) rows += part->h;
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, parts[0]->w, rows, 32, parts[0]->format->format);
     if (whole) {
         int y = 0;
         for (SDL_Surface* part : parts) {
             for (int row = 0; row < part->h; ++row)
                 std::memcpy(static_cast<Uint8*>(whole->pixels) + static_cast<std::size_t>(y + row) * whole->pitch,
                             static_cast<const Uint8*>(part->pixels) + static_cast<std::size_t>(row) * part->pitch,
-                            static_cast<std::size_t>(plan->width) * 4);
+                            static_cast<std::size_t>(part->w) * 4);
             y += part->h;
         }
     }
-    for (SDL_Surface* part : parts)
-        if (part) SDL_FreeSurface(part);
+    for (SDL_Surface* part : parts) SDL_FreeSurface(part);
     return whole;
 }
 

@@ -37,4 +37,10 @@ int SvgBandsFor(int w, int h);
 // (the caller then draws it whole).
 SDL_Surface* RasteriseSvgInBands(const std::string& svg, int w, int h, int bands);
 
+// The same bands left apart, top to bottom, all of one 32-bit format and as
+// wide as the picture (a texture can take them one by one, without a joined
+// copy); empty when it cannot be cut or a band did not come out at its size.
+// The caller frees them.
+std::vector<SDL_Surface*> RasteriseSvgBands(const std::string& svg, int w, int h, int bands);
+
 }  // namespace engine

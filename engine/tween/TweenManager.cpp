@@ -581,6 +581,26 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         const RootRef r = roots_[k];
         Hot& e = hot(r.index);
         if (e.generation != r.generation || e.state != State::Active || e.isChild) continue;
+        // Most steps of all: a started single-loop float tween the engine owns,
+        // with nothing to call, well short of its end (what moveTo would do,
+        // without its bookkeeping).
+        if (e.kind == Kind::Float && e.started && !e.paused && !e.hasUpdate && !e.gameCode && e.loops == 1 &&
+            e.duration > 0) {
+            const float dt = e.unscaled ? unscaledDt : scaledDt;
+            if (!(dt > 0)) continue;
+            const double pos = e.elapsed + dt;
+            const double q = (pos - e.delay) * e.invDuration;
+            if (q < 0.999) {
+                const float t = q > 0 ? static_cast<float>(q) : 0.0f;
+                const float eased = e.ease == static_cast<std::uint8_t>(Ease::OutQuad) ? 1.0f - (1.0f - t) * (1.0f - t)
+                                                                                       : EaseValue(static_cast<Ease>(e.ease), t);
+                e.elapsed = pos;
+                *e.value = lerp(e.valueFrom, e.valueTo, eased);
+                continue;
+            }
+            moveTo(r.index, pos, true, true);
+            continue;
+        }
         Object* target = nullptr;
         if (e.kind == Kind::Property && !(target = HandleTable::Resolve(e.target))) {
             kill(r.index);  // its target is gone: nothing to say to anyone
@@ -601,7 +621,10 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         if (e.started && e.loops == 1 && !e.hasUpdate && e.duration > 0) {
             const double q = (pos - e.delay) * e.invDuration;
             if (q < 0.999) {
-                const float eased = EaseValue(static_cast<Ease>(e.ease), q > 0 ? static_cast<float>(q) : 0.0f);
+                const float t = q > 0 ? static_cast<float>(q) : 0.0f;
+                // The default ease, without the jump through every ease's case.
+                const float eased = e.ease == static_cast<std::uint8_t>(Ease::OutQuad) ? 1.0f - (1.0f - t) * (1.0f - t)
+                                                                                       : EaseValue(static_cast<Ease>(e.ease), t);
                 if (e.kind == Kind::Float && !e.gameCode) {
                     e.elapsed = pos;
                     *e.value = lerp(e.valueFrom, e.valueTo, eased);

@@ -204,6 +204,23 @@ TEST_F(AudioBankTest, TheWorkerRendersEveryClipWithoutBeingAsked) {
     EXPECT_TRUE(Log::Contains(LogLevel::Info, "sounds")) << "the load still reports its count";
 }
 
+TEST_F(AudioBankTest, ASilentBankKnowsEveryLengthWithoutMakingASample) {
+    SoundBank reference, silent;
+    std::string error;
+    ASSERT_TRUE(reference.Load(kContentSounds, error)) << error;
+    ASSERT_TRUE(silent.Load(kContentSounds, error, /*renderAhead=*/false)) << error;
+    reference.PrepareAll();
+    for (const std::string& n : reference.Names()) {
+        const AudioClip* clip = silent.Find(n);
+        ASSERT_NE(clip, nullptr) << n;
+        EXPECT_EQ(clip->sampleCount(), reference.Find(n)->sampleCount()) << n << ": length known before rendering";
+        EXPECT_FALSE(clip->ready()) << n << " was rendered though nobody read its samples";
+    }
+    const std::string last = reference.Names().back();
+    EXPECT_EQ(pcmOf(silent, last), pcmOf(reference, last)) << "samples asked for are still made, the same";
+    EXPECT_EQ(silent.Find(last)->sampleCount(), reference.Find(last)->sampleCount());
+}
+
 TEST_F(AudioBankTest, ClipsHeldOutliveAWorkerStoppedHalfWay) {
     SoundBank reference;
     std::string error;

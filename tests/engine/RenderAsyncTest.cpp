@@ -128,6 +128,41 @@ TEST_F(RenderAsyncTest, AFrameNeedingASpriteOnItsWayIsHeldUpToTheBoundThenWaitsF
     EXPECT_FALSE(Show());
 }
 
+TEST_F(RenderAsyncTest, AFirstFrameAtOnceIsTheBackgroundThenHoldsForItsSprites) {
+    backend->SetHolding(true, 0.3);
+    backend->SetFirstFrameAtOnce(true);
+    backend->PauseWorkers(true);
+    Sprite("a.svg", -2, 2, kRed);
+    EXPECT_TRUE(Show()) << "nothing on screen to keep: the background is shown at once";
+    EXPECT_TRUE(near(At(-2), kBackground));
+    EXPECT_EQ(backend->pendingSprites(), 1u) << "queued, not waited for";
+    EXPECT_FALSE(Show()) << "the frames after it hold for the sprite";
+    backend->PauseWorkers(false);
+    backend->WaitForWorkers();
+    EXPECT_TRUE(Show());
+    EXPECT_TRUE(near(At(-2), kRed));
+    EXPECT_EQ(backend->heldFrames(), 1);
+}
+
+TEST_F(RenderAsyncTest, AFrameMakesOnlyAFewFinishedRastersTexturesAndHoldsForTheRest) {
+    backend->SetHolding(true, 10);
+    Sprite("a.svg", -2, 2, kRed);
+    EXPECT_TRUE(Show());
+    backend->PauseWorkers(true);
+    Sprite("b.svg", 0, 2, kGreen);
+    Sprite("c.svg", 2, 2, kGreen);
+    EXPECT_FALSE(Show());
+    backend->PauseWorkers(false);
+    backend->WaitForWorkers();
+    // Every call of the clock is 3 ms later: one raster fits the frame's share.
+    backend->SetClock([this] { return clock += 0.003; });
+    EXPECT_FALSE(Show()) << "one of the two picked up; held for the other";
+    EXPECT_EQ(backend->cachedSprites(), 2u);
+    EXPECT_TRUE(Show());
+    EXPECT_EQ(backend->cachedSprites(), 3u);
+    EXPECT_TRUE(near(At(2), kGreen));
+}
+
 TEST_F(RenderAsyncTest, ASpriteGrowingPastItsRasterIsShownFromTheOldOneUntilTheNewIsReady) {
     backend->SetHolding(true);
     GameObject& a = Sprite("a.svg", 0, 2, kRed);
@@ -220,6 +255,44 @@ TEST_F(RenderAsyncTest, WarmedTexturesOutlastTheBudgetUntilTheirSceneDrawsThem) 
     EXPECT_TRUE(Show());
     EXPECT_EQ(backend->rasterisations(), 2) << "the warmed raster was still there";
     EXPECT_EQ(backend->cachedSprites(), 1u) << "drawn once, it is an ordinary texture again; a.svg went";
+}
+
+TEST_F(RenderAsyncTest, APulsingSpriteKeepsOneRasterAndOneScalingInAtMostTwo) {
+    backend->SetTextureBudget(1);  // nothing kept that a frame does not draw
+    GameObject& a = Sprite("a.svg", -2, 4, kRed);
+    for (int i = 0; i <= 40; ++i) {
+        a.transform().SetLocalScale(4 + 0.4f * std::fabs(std::sin(i * 0.3f)));  // 72 to 79 pixels and back
+        EXPECT_TRUE(Show());
+    }
+    EXPECT_EQ(backend->rasterisations(), 1) << "every size of the pulse drawn from the first raster";
+    EXPECT_TRUE(near(At(-2), kRed));
+
+    // Scaling in from nothing to its native size (25 pixels on this screen).
+    GameObject& b = Sprite("b.svg", 2, 0.02f, kGreen);
+    for (int i = 1; i <= 50; ++i) {
+        b.transform().SetLocalScale(0.02f * static_cast<float>(i));
+        EXPECT_TRUE(Show());
+    }
+    EXPECT_LE(backend->rasterisations(), 3) << "the pulse's, then the scale-in's small and native rasters";
+    EXPECT_TRUE(near(At(2), kGreen));
+}
+
+TEST_F(RenderAsyncTest, TheSceneLeftMakesRoomForTheOneWarmed) {
+    GameObject& a = Sprite("a.svg", -2, 2, kRed);
+    GameObject& c = Sprite("c.svg", 2, 2, kGreen);
+    EXPECT_TRUE(Show());
+    c.SetActive(false);
+    EXPECT_TRUE(Show());
+    EXPECT_EQ(backend->cachedSprites(), 2u) << "within the budget, c.svg stays cached";
+    backend->PrewarmSprites({{SpriteRef{"b.svg"}, {36, 36}}});
+    EXPECT_EQ(backend->cachedSprites(), 1u) << "c.svg, not drawn by the last frame, went at once";
+    a.SetActive(false);
+    std::ofstream(root / "art" / "d.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><rect width=\"100\" height=\"100\" fill=\"#ffffff\"/></svg>";
+    Sprite("d.svg", 0, 1, kRed);  // the loading screen's own
+    EXPECT_TRUE(Show());
+    backend->FinishRasterising();
+    EXPECT_EQ(backend->cachedSprites(), 2u) << "a.svg went after the next frame; d.svg is drawn and b.svg warm";
 }
 
 TEST_F(RenderAsyncTest, AFileGoneBeforeItsWorkerReadsItIsReportedOnceAndDrawnAsAPlaceholder) {

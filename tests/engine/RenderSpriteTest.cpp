@@ -276,7 +276,7 @@ TEST_F(RenderSpriteTest, RendererNumbersItemsByHierarchyPosition) {
         << "the last item should be B's";
 }
 
-TEST(RenderRasterSizeTest, QuarterOctaveStepsKeepAspectAndCap) {
+TEST(RenderRasterSizeTest, TheSizeItShowsAtKeepingAspectAndCap) {
     struct Case {
         Vector2 native, onScreen;
         int w, h;
@@ -284,9 +284,10 @@ TEST(RenderRasterSizeTest, QuarterOctaveStepsKeepAspectAndCap) {
     const Case cases[] = {
         {{100, 100}, {100, 100}, 100, 100},
         {{200, 100}, {400, 200}, 400, 200},
-        {{100, 100}, {101, 101}, 119, 119},   // next quarter octave up
-        {{100, 100}, {110, 118}, 119, 119},   // the larger scale decides
-        {{100, 50}, {10, 5}, 11, 6},
+        {{100, 100}, {101, 101}, 101, 101},      // not rounded up to a step
+        {{100, 100}, {110, 118}, 118, 118},      // the larger scale decides
+        {{1440, 720}, {1440, 720}, 1440, 720},  // a full-screen background, pixel for pixel
+        {{100, 50}, {10, 5}, 10, 5},
         {{1000, 500}, {10000, 5000}, 4096, 2048},  // capped, aspect kept
     };
     for (const Case& c : cases) {
@@ -295,15 +296,6 @@ TEST(RenderRasterSizeTest, QuarterOctaveStepsKeepAspectAndCap) {
         EXPECT_EQ(w, c.w) << c.native.x << "x" << c.native.y << " shown at " << c.onScreen.x << "x" << c.onScreen.y;
         EXPECT_EQ(h, c.h) << c.native.x << "x" << c.native.y << " shown at " << c.onScreen.x << "x" << c.onScreen.y;
     }
-    // A sprite pulsing between 100 and 110 pixels uses at most two rasters.
-    int lastW = -1, changes = 0;
-    for (float s = 100; s <= 110; s += 0.5f) {
-        int w = 0, h = 0;
-        Sprites::RasterSize({100, 100}, {s, s}, w, h);
-        changes += w != lastW;
-        lastW = w;
-    }
-    EXPECT_LE(changes, 2);
 }
 
 }  // namespace
