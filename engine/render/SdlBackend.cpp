@@ -92,6 +92,9 @@ Raster rasterise(const std::string& file, int w, int h) {
 constexpr double kPickUpSeconds = 0.004;
 
 int workerCount() {
+#ifdef __EMSCRIPTEN__
+    return 0;  // a page has no threads without cross-origin isolation: every raster is made when drawn
+#endif
     unsigned hw = std::thread::hardware_concurrency();
     return std::clamp(static_cast<int>(hw) - 1, 1, 4);
 }
