@@ -60,6 +60,21 @@ async function open(page, query, log) {
   await page.goto(base + query, { waitUntil: 'load' });
 }
 const waitFor = (page, fn, timeout = 60000) => page.waitForFunction(fn, { timeout, polling: 100 });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const said = (log, text) => log.some((l) => l.includes(text));
+async function waitSaid(log, text, ms = 5000) {
+  for (let t = 0; t < ms && !said(log, text); t += 100) await sleep(100);
+  return said(log, text);
+}
+// Opens the page afresh (storage kept) and waits for its first frame.
+async function visit(page, query) {
+  page.removeAllListeners('console');
+  page.removeAllListeners('pageerror');
+  const log = [];
+  await open(page, query, log);
+  await waitFor(page, () => window.tinyvet && (window.tinyvet.firstFrameMs !== null || window.tinyvet.error));
+  return { log, ms: await page.evaluate(() => window.tinyvet.firstFrameMs) };
+}
 
 try {
   // 1. A fresh visitor (its own storage): how long to the first frame.
@@ -115,37 +130,52 @@ try {
   }
 
   // 3. A reload (the service worker allowed now): the store came back from IndexedDB.
-  const log2 = [];
-  page.removeAllListeners('console');
-  page.removeAllListeners('pageerror');
-  await open(page, '?seed=2', log2);
-  await waitFor(page, () => window.tinyvet && (window.tinyvet.firstFrameMs !== null || window.tinyvet.error));
-  const reloadMs = await page.evaluate(() => window.tinyvet.firstFrameMs);
-  ok(`first frame after a reload at ${Math.round(reloadMs)} ms`);
+  let v = await visit(page, '?seed=2');
+  ok(`first frame after a reload at ${Math.round(v.ms)} ms`);
   const prefsAfterText = await page.evaluate(() => Module.ccall('tinyvet_prefs', 'string', [], []));
   const prefsAfter = Object.fromEntries(prefsAfterText.trim().split('\n').filter(Boolean).map((l) => l.split('=')));
   const lost = Object.keys(prefsBefore).filter((k) => prefsAfter[k] !== prefsBefore[k]);
   check(Object.keys(prefsBefore).length > 0 && lost.length === 0,
         `all ${Object.keys(prefsBefore).length} preferences survived the reload` + (lost.length ? ` (lost: ${lost.join(' ')})` : ''));
-  check(!log2.some((l) => l.includes('First Time Enter in Game')), 'a reload is not a first launch');
-  await new Promise((r) => setTimeout(r, 3000));
+  check(!said(v.log, 'First Time Enter in Game'), 'a reload is not a first launch');
+  await sleep(3000);
   await page.screenshot({ path: path.join(opts.shots, 'web-menu.png') });
 
+  // The input: the browser's back button and Escape are the back key; mouse and touch press buttons.
   await page.evaluate(() => history.back());
-  await new Promise((r) => setTimeout(r, 1000));
-  const logText = await page.evaluate(() => FS.readFile('/data/tinyvet.log', { encoding: 'utf8' }));
-  check(logText.includes('Exit Button Pressed'), "the browser's back button reached the game as the back key");
-  check(log2.some((l) => l.includes('Exit Button Pressed')), 'the log goes to the console too');
+  const logFile = () => page.evaluate(() => FS.readFile('/data/tinyvet.log', { encoding: 'utf8' }));
+  check(await waitSaid(v.log, 'Exit Button Pressed'), "the browser's back button reached the game as the back key");
+  check((await logFile()).includes('Exit Button Pressed'), 'the log is written to the data directory as well as the console');
+  v = await visit(page, '?seed=2');
+  await sleep(2500);
+  await page.keyboard.press('Escape');
+  check(await waitSaid(v.log, 'Exit Button Pressed'), 'Escape reached the game as the back key');
+  v = await visit(page, '?seed=2');
+  await sleep(2500);
+  await page.mouse.click(512, 368);  // Play, at 1024x768
+  check(await waitSaid(v.log, 'PlayButtonClicked'), 'a mouse click pressed Play');
 
-  // 4. Offline, from the service worker's cache.
-  await waitFor(page, () => navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => true), 30000);
+  // 4. Offline, from the service worker's cache; a touch this time.
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.setOfflineMode(true);
-  await open(page, '?seed=3', []);
-  await waitFor(page, () => window.tinyvet && (window.tinyvet.firstFrameMs !== null || window.tinyvet.error), 60000);
-  const offlineMs = await page.evaluate(() => window.tinyvet.firstFrameMs);
-  check(offlineMs !== null, `offline: the installed copy played (first frame at ${Math.round(offlineMs)} ms)`);
+  v = await visit(page, '?seed=3');
+  check(v.ms !== null, `offline: the installed copy played (first frame at ${Math.round(v.ms)} ms)`);
+  await sleep(2500);
+  await page.touchscreen.tap(512, 368);
+  check(await waitSaid(v.log, 'PlayButtonClicked'), 'a touch pressed Play');
   await page.setOfflineMode(false);
+
+  // 5. A rotation: the canvas follows the page's new shape.
+  v = await visit(page, '?seed=4');
+  await sleep(2500);
+  for (const [w, h] of [[768, 1024], [1024, 768]]) {
+    await page.setViewport({ width: w, height: h, hasTouch: true, isLandscape: w > h });
+    await sleep(700);
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height,
+                                           Math.round(innerWidth * devicePixelRatio), Math.round(innerHeight * devicePixelRatio)]);
+    check(size[0] === size[2] && size[1] === size[3], `turned to ${w}x${h}: the canvas is ${size[0]}x${size[1]}`);
+    if (w < h) await page.screenshot({ path: path.join(opts.shots, 'web-portrait.png') });
+  }
 } catch (e) {
   fail('the browser test stopped: ' + (e && e.stack || e));
 } finally {
