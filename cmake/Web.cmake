@@ -51,3 +51,17 @@ target_link_options(tinyvet PRIVATE
   "SHELL:--preload-file ${FONT_DIR}/DejaVuSans-Bold.ttf@${FONT_DIR}/DejaVuSans-Bold.ttf"
   "SHELL:--exclude-file *.md")
 set_property(TARGET tinyvet APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/content/build.json)
+
+# The content check, in node with the host's files: the page's build fails
+# when its content would not load. (emcc 3.1.6's loader would fetch() the
+# .wasm by its path where node has fetch; without fetch it reads the file.)
+add_executable(tinyvet_check ${CMAKE_SOURCE_DIR}/web/check/ContentCheck.cpp)
+target_link_libraries(tinyvet_check PRIVATE tinyvet_engine tinyvet_game)
+set_target_properties(tinyvet_check PROPERTIES SUFFIX ".js")
+target_link_options(tinyvet_check PRIVATE ${WEB_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=1)
+find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
+add_custom_command(TARGET tinyvet POST_BUILD
+  COMMAND ${NODE_EXECUTABLE} --no-experimental-fetch $<TARGET_FILE:tinyvet_check> ${CMAKE_SOURCE_DIR}/content
+  COMMENT "Checking the content with the page's own engine")
+add_dependencies(tinyvet tinyvet_check)

@@ -85,8 +85,9 @@ try {
     const log = [];
     await open(page, '?nosw', log);
     await waitFor(page, () => window.tinyvet && (window.tinyvet.firstFrameMs !== null || window.tinyvet.error));
-    const ms = await page.evaluate(() => window.tinyvet.firstFrameMs);
-    check(ms !== null && ms < opts.firstFrameMs, `first frame of a first visit after ${Math.round(ms)} ms (budget ${opts.firstFrameMs} ms)`);
+    const [ms, files, code] = await page.evaluate(() => [window.tinyvet.firstFrameMs, window.tinyvet.preRunMs, window.tinyvet.runtimeMs]);
+    check(ms !== null && ms < opts.firstFrameMs, `first frame of a first visit after ${Math.round(ms)} ms (budget ${opts.firstFrameMs} ms;` +
+          ` files loaded at ${Math.round(files)} ms, code ready at ${Math.round(code)} ms)`);
     const sound = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
     const soundBefore = await sound();
     await page.touchscreen.tap(512, 700);

@@ -260,6 +260,7 @@ public:
             // 1/60 s of game time each, exactly as the headless runner does.
             scriptDone = true;
             runScript();
+            renderer->Install(*rt, true);  // from here on the page plays
             lastMs = emscripten_get_now();
             return;
         }
@@ -323,7 +324,8 @@ int main(int argc, char** argv) {
     SortingLayers::Set(Config::sortingLayers());
     auto table = BuildTable::Load(content.BuildFile(), o.chain, error);
     if (!table) return fail(error);
-    if (auto bad = SceneLoader::ValidateAll(content); !bad.empty()) return fail(bad.front());
+    // Every scene and prefab was checked when the page was built (web/check),
+    // with this engine, on the very files packed into it.
     if (!o.script.empty() && !Script::Load(o.script, game->script, error)) return fail(error);
     if (table->entries().empty()) return fail(content.BuildFile() + ": the " + o.chain + " chain has no scenes");
 
@@ -364,7 +366,9 @@ int main(int argc, char** argv) {
     // No worker threads here: every sprite is rasterised when first drawn,
     // so there is nothing to hold a frame for.
     game->window->SetHolding(false);
-    game->renderer->Install(*game->rt, true);
+    // A scripted run draws only its screenshots, as a headless one does: its
+    // frames are never shown, they all run before the callback returns.
+    game->renderer->Install(*game->rt, game->script.steps.empty());
     if (!SceneLoader::Install(*game->rt, content, o.chain, error)) return fail(error);
     int first = table->entries().front().index;
     for (auto& e : table->entries()) first = std::min(first, e.index);
