@@ -88,12 +88,15 @@ try {
     const [ms, files, code] = await page.evaluate(() => [window.tinyvet.firstFrameMs, window.tinyvet.preRunMs, window.tinyvet.runtimeMs]);
     check(ms !== null && ms < opts.firstFrameMs, `first frame of a first visit after ${Math.round(ms)} ms (budget ${opts.firstFrameMs} ms;` +
           ` files loaded at ${Math.round(files)} ms, code ready at ${Math.round(code)} ms)`);
+    // Headless Chromium lets a page start sound without a gesture; a real
+    // tablet's browser holds it suspended, as it is put here, until a touch.
     const sound = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+    await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.suspend());
     const soundBefore = await sound();
     await page.touchscreen.tap(512, 700);
-    await new Promise((r) => setTimeout(r, 500));
+    await sleep(500);
     const soundAfter = await sound();
-    check(soundAfter === 'running', `sound: ${soundBefore} before the first touch, ${soundAfter} after`);
+    check(soundBefore === 'suspended' && soundAfter === 'running', `sound: ${soundBefore} before the first touch, ${soundAfter} after`);
     await ctx.close();
   }
 
@@ -177,6 +180,14 @@ try {
     check(size[0] === size[2] && size[1] === size[3], `turned to ${w}x${h}: the canvas is ${size[0]}x${size[1]}`);
     if (w < h) await page.screenshot({ path: path.join(opts.shots, 'web-portrait.png') });
   }
+  // A high-density screen: the canvas has its pixels, a touch still lands on Play.
+  await page.setViewport({ ...viewport, deviceScaleFactor: 2 });
+  v = await visit(page, '?seed=5');
+  const dense = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  check(dense[0] === 2048 && dense[1] === 1536, `at 2 device pixels a point the canvas is ${dense[0]}x${dense[1]}`);
+  await sleep(2500);
+  await page.touchscreen.tap(512, 368);
+  check(await waitSaid(v.log, 'PlayButtonClicked'), 'a touch pressed Play on the high-density screen');
 } catch (e) {
   fail('the browser test stopped: ' + (e && e.stack || e));
 } finally {
