@@ -11,11 +11,16 @@
 #   make screens              play every e2e script and gather its screenshots into docs/screens/ (contact sheets, index.html);
 #                             SIZES='1024x768 2400x1080' plays them at each screen size into docs/screens/<size>/ and draws
 #                             one contact sheet per size, docs/screens/<size>.png (SAFE_AREA=L,T,R,B adds insets)
+#   make web                  the browser build into build/web/ (index.html, tinyvet.js/.wasm/.data, manifest,
+#                             service worker); the clinic chain, the farm as ?chain=farm; libraries built
+#                             once from Debian's source packages into build/web-deps/ (scripts/bootstrap-web)
+#   make web-serve            serves build/web on http://127.0.0.1:8000/ (PORT=8080 to change)
+#   make web-test             the browser build played in headless Chromium (screenshots in build/web-test/)
 #   make fuzz                 clang + libFuzzer: 10^7 executions of each fuzz target (ARGS='--time 60', '--runs 1000000', '--jobs 4')
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: bootstrap build play release test bench asan-test fuzz soak screens clean
+.PHONY: bootstrap build play release test bench asan-test fuzz soak screens web web-serve web-test clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -64,6 +69,19 @@ screens: bootstrap
 	@cmake --build --preset default -j $(JOBS) --target tinyvet tinyvet_contact_sheet contact_sheet_tests
 	@build/default/tools/contact_sheet_tests --gtest_brief=1
 	@JOBS=$(JOBS) SIZES="$(SIZES)" SAFE_AREA="$(SAFE_AREA)" tools/screens/make-screens build/default/app/tinyvet build/default/tools/tinyvet_contact_sheet docs/screens
+
+PORT ?= 8000
+
+web:
+	@scripts/bootstrap-web
+	@JOBS=$(JOBS) scripts/web-build
+
+web-serve: web
+	@echo "Tiny Vet: http://127.0.0.1:$(PORT)/ (the farm: http://127.0.0.1:$(PORT)/?chain=farm)"
+	@cd build/web && python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+web-test: web
+	@node tools/web-test/web-test.mjs --site build/web --script tests/e2e/clinic_chain.txt --shots build/web-test $(ARGS)
 
 clean:
 	rm -rf build

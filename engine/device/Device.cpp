@@ -8,7 +8,9 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__unix__)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#elif defined(__unix__)
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,7 +133,10 @@ void Device::SystemOpenURL(const std::string& url) {
         Log::Info("device: would open " + url);
         return;
     }
-#if defined(__unix__)
+#if defined(__EMSCRIPTEN__)
+    // A new tab, with no way back into this page from it.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#elif defined(__unix__)
     std::string program = "xdg-open";
     std::string arg = url;
     char* argv[] = {program.data(), arg.data(), nullptr};

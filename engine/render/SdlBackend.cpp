@@ -110,6 +110,9 @@ constexpr std::size_t kTrimBytes = 4u << 20;
 constexpr double kPickUpSeconds = 0.004;
 
 int workerCount() {
+#ifdef __EMSCRIPTEN__
+    return 0;  // a page has no threads without cross-origin isolation: every raster is made when drawn
+#endif
     unsigned hw = std::thread::hardware_concurrency();
     return std::clamp(static_cast<int>(hw) - 1, 1, 4);
 }

@@ -22,7 +22,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Open(const std::string& titl
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     std::string d = driver ? driver : "";
-    bool visible = d == "x11" || d == "wayland" || d == "cocoa" || d == "windows" || d == "android";
+    bool visible = d == "x11" || d == "wayland" || d == "cocoa" || d == "windows" || d == "android" ||
+                   d == "emscripten";
     if (!visible && !(asked && *asked && d == asked)) {
         error = "no display to open a window on (video driver \"" + d + "\")";
         return nullptr;
