@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/frame/HintHand.h"
 #include "game/frame/SettingHandler.h"
+#include "game/frame/TouchWobble.h"
 #include "tests/game/frame/FrameFixture.h"
 #include "tests/support/EngineFixture.h"
 
@@ -25,6 +26,10 @@ class HintHandTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        ASSERT_TRUE(engine::AudioSystem::UseNull());
+        std::string err;
+        ASSERT_TRUE(engine::SoundBank::Main().LoadText(R"({"Soft Boop": {"freq": 440, "dur": 0.2}})", "hint sounds", err))
+            << err;
         engine::Sprites::SetContentRoot(TINYVET_SOURCE_CONTENT);
         engine::SortingLayers::Load(std::string(TINYVET_SOURCE_CONTENT) + "/config.json");
         engine::Screen::width = 1280;
@@ -39,6 +44,10 @@ protected:
         };
         rt->LoadNow(0);
         Frames(1);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::SoundBank::Main().Clear();
     }
     void Play(const std::string& text) {
         engine::Script script;
@@ -129,6 +138,45 @@ TEST_F(HintHandTest, FollowsTheWaitingStepAndCarriesTheToolToItsGoal) {
     EXPECT_FALSE(handShown());
     Seconds(10);
     EXPECT_FALSE(handShown());
+}
+
+bool wobbling(engine::GameObject& o) {
+    auto w = o.GetComponent<game::TouchWobble>();
+    return w && w->enabled() && w->wobbling();
+}
+
+TEST_F(HintHandTest, ATouchOnWhatCannotBeUsedNowWobblesItWithASoftSound) {
+    auto& tool = object("/Tool");
+    auto& button = object("/Button");
+    ASSERT_FALSE(tool.GetComponent<engine::Collider2D>()->enabled());
+    struct Case {
+        const char* what;
+        const char* press;
+        bool locked;
+        bool toolWobbles;
+    };
+    const Case cases[] = {
+        {"the tool before its turn", "press /Tool\nrelease\n", false, true},
+        {"under the input lock", "press /Tool\nrelease\n", true, false},
+        {"the button, which answers itself", "press /Button\nrelease\n", false, false},
+        {"empty floor", "press 6,-4\nrelease\n", false, false},
+    };
+    for (const Case& c : cases) {
+        Seconds(1);
+        game::SettingHandler::isDrag = c.locked;
+        Play(c.press);
+        game::SettingHandler::isDrag = false;
+        EXPECT_EQ(wobbling(tool), c.toolWobbles) << c.what;
+        EXPECT_FALSE(wobbling(button)) << c.what;
+        auto& soft = *object("/Hints").GetComponent<engine::AudioSource>();
+        EXPECT_EQ(soft.isPlaying(), c.toolWobbles) << c.what;
+        if (c.toolWobbles) {
+            EXPECT_EQ(soft.clip.name, "Soft Boop");
+            Seconds(1);
+            EXPECT_FALSE(wobbling(tool)) << "the sway is short";
+            EXPECT_EQ(tool.transform().localEulerZ(), 0.0f) << "drawn only: the object never turns";
+        }
+    }
 }
 
 }  // namespace
