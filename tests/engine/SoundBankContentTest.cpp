@@ -44,7 +44,7 @@ const char* const kGameSounds[] = {
     "AnyThing Place", "Back Swipe", "Bag In", "Bag Open", "Bag Place", "Brush", "Car Horn", "Click",
     "Coin Rewarded Sound", "Coin Sound", "Crash", "Dog In", "Germs", "Hold Releasing", "Main Menu Light Traffic",
     "Next", "Open Mouth", "Paste", "Phone Pick", "Phone Ring", "Pin", "Placement", "Playbtn", "Plier", "Report",
-    "Report Next", "SelectLevel", "Siren", "Task Complete", "Tick Pressed", "Tooth Brush Sound", "Tooth Off",
+    "Report Next", "SelectLevel", "Siren", "Soft Boop", "Task Complete", "Tick Pressed", "Tooth Brush Sound", "Tooth Off",
     "Tooth pulling", "Unlock Sound", "Wash", "Wrong Report", "budSound", "left grid", "right grid", "spray",
     "tool1"};
 
