@@ -48,8 +48,28 @@ void ExitPopUp::Update() {
 
 void ExitPopUp::setButtonsShown(bool shown) {
     // A button the scene has since removed is simply skipped.
-    for (auto& button : arrayOfButtonsToHide)
-        if (button) button->SetActive(shown);
+    if (!shown) {
+        hidden_.clear();
+        keyOpened_ = true;
+        for (auto& button : arrayOfButtonsToHide)
+            if (button && button->activeSelf()) {
+                hidden_.push_back(button);
+                button->SetActive(false);
+            }
+        return;
+    }
+    // Opened by the back key, only what it hid comes back: a button the
+    // level had already put away (a gear hidden at the level's end) stays
+    // away. Opened by other code (the menu's exit button), the whole list.
+    if (keyOpened_)
+        for (auto& button : hidden_) {
+            if (button) button->SetActive(true);
+        }
+    else
+        for (auto& button : arrayOfButtonsToHide)
+            if (button) button->SetActive(true);
+    hidden_.clear();
+    keyOpened_ = false;
 }
 
 void ExitPopUp::YesButton() {

@@ -7,6 +7,8 @@
 // input lock is held and the clock stands still (a drive would crash, a
 // treatment tool could be picked up under it); "no" gives both back as it
 // found them.
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/List.h"
@@ -31,6 +33,8 @@ class ExitPopUp : public engine::Behaviour {
 private:
     void setButtonsShown(bool shown);
     void giveBack();  // the lock and the clock as the pop-up found them
+    std::vector<engine::Ref<engine::GameObject>> hidden_;  // what the back key's opening hid
+    bool keyOpened_ = false;
     bool holding = false;  // this pop-up holds the lock and the clock
     bool lockBefore = false;
     float timeBefore = 1;
