@@ -46,6 +46,8 @@ void ExitPopUp::Update() {
     engine::Time::timeScale = 0;
 }
 
+void ExitPopUp::OnDestroy() { giveBack(); }
+
 void ExitPopUp::setButtonsShown(bool shown) {
     // A button the scene has since removed is simply skipped.
     if (!shown) {

@@ -24,6 +24,9 @@ class ExitPopUp : public engine::Behaviour {
 
     void Start() override;
     void Update() override;
+    // Left with the pop-up up (a tap that leaves the level in the frame the
+    // back key came): the next scene gets the lock and the clock as found.
+    void OnDestroy() override;
 
     void YesButton();
     void NoButton();
