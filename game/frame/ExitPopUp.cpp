@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "game/frame/AnalyticsRelay.h"
 #include "game/frame/GameManager.h"
+#include "game/frame/MobAdsNetwork.h"
 #include "game/frame/ParentalGate.h"
 #include "game/frame/SettingHandler.h"
 
@@ -32,6 +33,7 @@ void ExitPopUp::Update() {
     if (holding && !ExitPopBg->activeSelf()) giveBack();
     if (!GameManager::stopEscacpe || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
     if (ParentalGate::IsUp()) return;  // the key closes the gate, nothing more
+    if (MobAdsNetwork::fullScreenUp) return;  // a full-screen ad's, not the level's
     if (ExitPopBg->activeSelf()) return;
     engine::Log::Info("Exit Button Pressed");
     ExitPopBg->SetActive(true);
