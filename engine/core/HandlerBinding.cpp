@@ -9,6 +9,8 @@
 
 namespace engine {
 
+RefBase& HandlerBindingTarget(void* binding) { return static_cast<HandlerBinding*>(binding)->target; }
+
 std::string HandlerBinding::text() const {
     std::string s = className + "." + handler;
     switch (arg.kind) {

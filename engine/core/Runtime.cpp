@@ -514,10 +514,14 @@ void Runtime::Frame(float frameSeconds) {
 
     // 1. Input: this frame's pointer and key state.
     input_->BeginFrame();
+    // Behaviours waiting since the last frame (a scene just opened) start
+    // before any press is routed, so a finger already down meets the scene
+    // as their Start leaves it (a panel a Start hides takes no press).
+    runStarts();
     // 2. Pointer callbacks on colliders.
     input_->DispatchPointerCallbacks();
     runHooks(FramePhase::Pointer);
-    // 3. Start of behaviours that have not started.
+    // 3. Start of behaviours that the pointer callbacks made.
     runStarts();
     // 4. Fixed steps, each followed by a contact check. None at time scale 0.
     fixedAccumulator_ += Time::deltaTime;

@@ -213,12 +213,18 @@ struct ValueTypeOf<T> {
     }
 };
 
+// The target of the HandlerBinding at addr (defined beside HandlerBinding,
+// which is only declared here).
+RefBase& HandlerBindingTarget(void* binding);
+
 // Calls fn(ref) for every Ref held by the value at addr of type t, through
-// lists and records (Instantiate uses it to point copies at copies).
+// lists, records and handler bindings' targets (Instantiate uses it to point
+// copies at copies).
 template <class F>
 void ForEachRef(const ValueType& t, void* addr, F&& fn) {
     switch (t.kind) {
         case FieldKind::Ref: fn(*static_cast<RefBase*>(addr)); break;
+        case FieldKind::Handler: fn(HandlerBindingTarget(addr)); break;
         case FieldKind::List: {
             std::size_t n = t.listSize(addr);
             for (std::size_t i = 0; i < n; ++i) ForEachRef(*t.element, t.listAt(addr, i), fn);

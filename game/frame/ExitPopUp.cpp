@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "game/frame/AnalyticsRelay.h"
 #include "game/frame/GameManager.h"
+#include "game/frame/MobAdsNetwork.h"
 #include "game/frame/ParentalGate.h"
 #include "game/frame/SettingHandler.h"
 
@@ -32,6 +33,7 @@ void ExitPopUp::Update() {
     if (holding && !ExitPopBg->activeSelf()) giveBack();
     if (!GameManager::stopEscacpe || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
     if (ParentalGate::IsUp()) return;  // the key closes the gate, nothing more
+    if (MobAdsNetwork::fullScreenUp) return;  // a full-screen ad's, not the level's
     if (ExitPopBg->activeSelf()) return;
     engine::Log::Info("Exit Button Pressed");
     ExitPopBg->SetActive(true);
@@ -46,10 +48,32 @@ void ExitPopUp::Update() {
     engine::Time::timeScale = 0;
 }
 
+void ExitPopUp::OnDestroy() { giveBack(); }
+
 void ExitPopUp::setButtonsShown(bool shown) {
     // A button the scene has since removed is simply skipped.
-    for (auto& button : arrayOfButtonsToHide)
-        if (button) button->SetActive(shown);
+    if (!shown) {
+        hidden_.clear();
+        keyOpened_ = true;
+        for (auto& button : arrayOfButtonsToHide)
+            if (button && button->activeSelf()) {
+                hidden_.push_back(button);
+                button->SetActive(false);
+            }
+        return;
+    }
+    // Opened by the back key, only what it hid comes back: a button the
+    // level had already put away (a gear hidden at the level's end) stays
+    // away. Opened by other code (the menu's exit button), the whole list.
+    if (keyOpened_)
+        for (auto& button : hidden_) {
+            if (button) button->SetActive(true);
+        }
+    else
+        for (auto& button : arrayOfButtonsToHide)
+            if (button) button->SetActive(true);
+    hidden_.clear();
+    keyOpened_ = false;
 }
 
 void ExitPopUp::YesButton() {

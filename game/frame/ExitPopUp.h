@@ -7,6 +7,8 @@
 // input lock is held and the clock stands still (a drive would crash, a
 // treatment tool could be picked up under it); "no" gives both back as it
 // found them.
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/List.h"
@@ -22,6 +24,9 @@ class ExitPopUp : public engine::Behaviour {
 
     void Start() override;
     void Update() override;
+    // Left with the pop-up up (a tap that leaves the level in the frame the
+    // back key came): the next scene gets the lock and the clock as found.
+    void OnDestroy() override;
 
     void YesButton();
     void NoButton();
@@ -31,6 +36,8 @@ class ExitPopUp : public engine::Behaviour {
 private:
     void setButtonsShown(bool shown);
     void giveBack();  // the lock and the clock as the pop-up found them
+    std::vector<engine::Ref<engine::GameObject>> hidden_;  // what the back key's opening hid
+    bool keyOpened_ = false;
     bool holding = false;  // this pop-up holds the lock and the clock
     bool lockBefore = false;
     float timeBefore = 1;

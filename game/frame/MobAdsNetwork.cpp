@@ -45,6 +45,7 @@ void MobAdsNetwork::ResetStatics() {
     interstitial = {};
     rewardedAd = {};
     outputMessage.clear();
+    fullScreenUp = false;
     bannerCovers_ = 0;
     bannerWanted_ = true;
 }
@@ -232,9 +233,13 @@ void MobAdsNetwork::subscribeInterstitial() {
         interstitial.UnsubscribeAll();
         if (MobAdsNetwork* me = self.get()) me->scheduleRetry(me->interstitialRetry_, "Interstitial");
     });
-    interstitial.OnOpening([] { engine::Log::Info("HandleInterstitialOpened event received"); });
+    interstitial.OnOpening([] {
+        engine::Log::Info("HandleInterstitialOpened event received");
+        fullScreenUp = true;
+    });
     interstitial.OnClosed([self] {
         engine::Log::Info("HandleInterstitialClosed event received");
+        fullScreenUp = false;
         interstitial.UnsubscribeAll();
         if (MobAdsNetwork* me = self.get()) me->LoadNextInterstitial();
     });
@@ -263,7 +268,10 @@ void MobAdsNetwork::subscribeRewarded() {
         engine::Log::Info("RewardedAdLoaded event received");
         if (MobAdsNetwork* me = self.get()) me->rewardedRetry_ = {};
     });
-    rewardedAd.OnOpening([] { engine::Log::Info("RewardedAdOpening event received"); });
+    rewardedAd.OnOpening([] {
+        engine::Log::Info("RewardedAdOpening event received");
+        fullScreenUp = true;
+    });
     rewardedAd.OnFailedToLoad([self](const std::string& message) {
         rewardedAd.UnsubscribeAll();
         engine::Log::Info("RewardedAdFailedToLoad event received with message: " + message);
@@ -281,6 +289,7 @@ void MobAdsNetwork::subscribeRewarded() {
         if (MobAdsNetwork* me = self.get(); me && me->successAction) me->successAction();
     });
     rewardedAd.OnClosed([self] {
+        fullScreenUp = false;
         rewardedAd.UnsubscribeAll();
         if (MobAdsNetwork* me = self.get()) me->CreateAndLoadRewardedAd();
         engine::Log::Info("RewardedAdClosed event received");

@@ -41,6 +41,9 @@ class MobAdsNetwork : public engine::Behaviour {
     static inline engine::InterstitialAd interstitial;
     static inline engine::RewardedAd rewardedAd;
     static inline std::string outputMessage;
+    // A full-screen ad (interstitial or rewarded video) is on screen, from its
+    // opening to its close: the device's back key is not the game's then.
+    static inline bool fullScreenUp = false;
 
     std::string BannerID = kTestBannerId;
     std::string RewardedVideoId = kTestRewardedId;

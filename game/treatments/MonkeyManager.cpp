@@ -134,8 +134,15 @@ void MonkeyManager::Update() {
 }
 
 void MonkeyManager::OnToolPicked(int index) {
+    saidInside_ = saidEarSound_ = false;
     if (index == 0) setAnimators(greenDirt, true);
     else if (index == 1) setAnimators(budGerms, true);
+}
+
+void MonkeyManager::sayOncePerPress(bool& said, const char* line) {
+    if (said) return;
+    said = true;
+    engine::Log::Info(line);
 }
 
 void MonkeyManager::OnToolHeld() {
@@ -180,7 +187,7 @@ void MonkeyManager::holdTool1() {
     setAnimator(tool1, true);
     const auto dirt = greenDirt[randomPoints];
     if (!overlap(tool1Coll, dirt)) return;
-    engine::Log::Info("inside ");
+    sayOncePerPress(saidInside_, "inside ");
     if (fade(dirt, kDirtStep) <= 0) greenDirt.RemoveAt(randomPoints);
     else addFill(filling, kDirtGain);
 }
@@ -265,8 +272,8 @@ void MonkeyManager::holdBud() {
     if (!budParticle->isPlaying()) budParticle->Play();
     // Started once and left running: a restart every frame is only a click.
     if (!AudioManager::instance || !AudioManager::instance->IsPlaying("budSound")) play("budSound");
-    engine::Log::Info("Ear Sound Play");
-    engine::Log::Info("inside ");
+    sayOncePerPress(saidEarSound_, "Ear Sound Play");
+    sayOncePerPress(saidInside_, "inside ");
     if (fade(germ, kGermStep) <= 0) budGerms.RemoveAt(randomBuds);
     else addFill(budFilling, kGermGain);
 }
@@ -303,7 +310,7 @@ void MonkeyManager::holdWashing() {
         play("Wash");
     }
     if (!overlap(washingColl, washingGerm)) return;
-    engine::Log::Info("inside ");
+    sayOncePerPress(saidInside_, "inside ");
     if (fade(washingGerm, kWashStep) <= 0) endWashing();
     else addFill(washingFilling, kWashGain);
 }

@@ -118,6 +118,11 @@ private:
     void endWashing();
     // Puts the held tool home, closes it for good and lets go of it.
     void retireHeldTool();
+    // The tools' debug lines are written once per press: the tip touches
+    // every frame, and a line a frame buried the log.
+    void sayOncePerPress(bool& said, const char* line);
+    bool saidInside_ = false;
+    bool saidEarSound_ = false;
 };
 
 }  // namespace game

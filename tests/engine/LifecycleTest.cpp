@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -231,6 +232,36 @@ TEST_F(LifecycleTest, InstantiateCopiesTreeFieldsAndRemapsInternalReferences) {
     EXPECT_EQ(cr->targets[0].get(), &copiedIcon);
     EXPECT_EQ(cr->targets[1].get(), &outside) << "a reference outside the tree is kept";
     EXPECT_EQ(copiedIcon.transform().position(), (Vector3{6, 2, 0}));
+}
+
+TEST_F(LifecycleTest, InstantiatePointsACopiedButtonsBindingAtTheCopy) {
+    GameObject& outside = Make("Outside");
+    auto& outsideRecorder = outside.AddComponent<Recorder>();
+    GameObject& tmpl = rt->CreateTemplate("Gear");
+    auto& tmplRecorder = tmpl.AddComponent<Recorder>();
+    GameObject& own = rt->CreateTemplate("Own", &tmpl.transform());
+    auto& ownButton = own.AddComponent<Button>();
+    ownButton.onClick.className = "Recorder";
+    ownButton.onClick.handler = "Hit";
+    ownButton.onClick.target = Ref<GameObject>(tmpl);
+    GameObject& away = rt->CreateTemplate("Away", &tmpl.transform());
+    auto& awayButton = away.AddComponent<Button>();
+    awayButton.onClick.className = "Recorder";
+    awayButton.onClick.handler = "Hit";
+    awayButton.onClick.target = Ref<GameObject>(outside);
+
+    GameObject& copy = rt->Instantiate(tmpl);
+    auto copyRecorder = copy.GetComponent<Recorder>();
+    ASSERT_TRUE(copyRecorder);
+    auto copyOwn = copy.transform().GetChild(0).gameObject().GetComponent<Button>();
+    auto copyAway = copy.transform().GetChild(1).gameObject().GetComponent<Button>();
+    ASSERT_TRUE(copyOwn && copyAway);
+    EXPECT_EQ(copyOwn->onClick.target.get(), &copy) << "a binding into the copied tree calls the copy";
+    copyOwn->Click();
+    EXPECT_EQ(copyRecorder->hits, 1) << "the copy's own behaviour got the click";
+    EXPECT_EQ(tmplRecorder.hits, 0) << "the template's behaviour was called instead of the copy's";
+    copyAway->Click();
+    EXPECT_EQ(outsideRecorder.hits, 1) << "a binding to an object outside the tree is kept";
 }
 
 TEST_F(LifecycleTest, BuildScopeDelaysAwakeUntilEveryFieldIsSet) {

@@ -46,6 +46,15 @@ class UIProbe : public Behaviour {
 };
 TV_REGISTER(UIProbe)
 
+// Puts its cover away when it starts, as a scene hides a panel that only a
+// first launch shows.
+class HidesOnStart : public Behaviour {
+    TV_CLASS(HidesOnStart, Behaviour)
+    Ref<GameObject> cover;
+    void Start() override { cover->SetActive(false); }
+};
+TV_REGISTER(HidesOnStart)
+
 HandlerBinding bind(const char* handler, HandlerArg arg = {}) {
     HandlerBinding b;
     b.className = "UIProbe";
@@ -330,6 +339,31 @@ TEST_F(UIEventTest, TappableMeansShownWithAnInteractableButton) {
     button.SetEnabled(true);
     canvas.SetActive(false);
     EXPECT_FALSE(UI::IsTappable(button.gameObject())) << "hidden";
+}
+
+// ---- the first frame -------------------------------------------------------------
+
+// A finger already down when a scene's first frame runs meets the scene as its
+// behaviours' Start left it, not as the file had it.
+TEST_F(UIEventTest, APressOnAScenesFirstFrameReachesTheButtonItsStartUncovered) {
+    GameObject& canvas = MakeCanvas();
+    MakeButton("Gift", canvas.transform(), {100, 100});
+    GameObject& cover = MakeImage("Consent", canvas.transform(), {1280, 720}).gameObject();
+    canvas.AddComponent<HidesOnStart>().cover = Ref<GameObject>(cover);
+    Tap(kCentre);
+    EXPECT_EQ(probe->hits, 1) << "the press went to the cover that Start puts away";
+}
+
+TEST_F(UIEventTest, APressOnAScenesFirstFrameReachesTheColliderItsStartUncovered) {
+    GameObject& toy = Make("Toy");
+    toy.AddComponent<BoxCollider2D>().size = {4, 4};
+    UIProbe& under = toy.AddComponent<UIProbe>();
+    GameObject& cover = Make("Cover");
+    cover.AddComponent<BoxCollider2D>().size = {20, 20};
+    cover.transform().SetPosition({0, 0, 0});
+    toy.AddComponent<HidesOnStart>().cover = Ref<GameObject>(cover);
+    Tap(kCentre);
+    EXPECT_EQ(under.mouseDowns, 1) << "the press went to the cover that Start puts away";
 }
 
 // ---- blocking ------------------------------------------------------------------

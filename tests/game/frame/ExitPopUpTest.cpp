@@ -102,6 +102,33 @@ TEST_F(ExitPopUpTest, TheLevelWaitsBehindThePopUpAndNoGivesTheLockAndClockBackAs
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
 }
 
+TEST_F(ExitPopUpTest, NoBringsBackOnlyTheButtonsThePopUpHid) {
+    // A level that has ended hides its gear; the pop-up must not bring it back.
+    auto gear = engine::ScriptTargets::Resolve("/Settings/SettingsButton");
+    ASSERT_TRUE(gear.object);
+    gear.object->SetActive(false);
+    Play("key back\n");
+    ASSERT_TRUE(popUpShown());
+    EXPECT_FALSE(shown("/Canvas/LevelButton"));
+    Play("tap button:ExitPopUp.NoButton\n");
+    EXPECT_TRUE(shown("/Canvas/LevelButton")) << "hidden by the pop-up, shown again";
+    EXPECT_FALSE(shown("/Settings/SettingsButton")) << "hidden before the pop-up came up, it stays hidden";
+}
+
+TEST_F(ExitPopUpTest, ALevelLeftWithThePopUpUpTakesNeitherTheLockNorTheStoppedClockAlong) {
+    // A tap that leaves the level in the very frame the back key comes: the
+    // next scene must not open locked and frozen (the loading bar would
+    // never fill).
+    Play("key back\n");
+    ASSERT_TRUE(popUpShown());
+    auto holder = engine::ScriptTargets::Resolve("ExitPopUp.ExitPopBg");
+    ASSERT_TRUE(holder.object);
+    engine::Destroy(&holder.object->transform().parent()->gameObject());
+    Frames(1);
+    EXPECT_FALSE(game::SettingHandler::isDrag);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+}
+
 TEST_F(ExitPopUpTest, YesReportsTheQuitAndQuits) {
     Play("key back\n"
          "tap button:ExitPopUp.YesButton\n");

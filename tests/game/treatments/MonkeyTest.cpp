@@ -180,6 +180,49 @@ TEST_F(MonkeyTest, Tool1HeldInTheEarLogsOneLinePerVibrationNotThreePerFrame) {
     EXPECT_LE(buzzes, expected + 1);
 }
 
+TEST_F(MonkeyTest, EachToolsDebugLinesAreWrittenOncePerPressNotEveryFrame) {
+    struct Case {
+        const char* tool;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"tool1", {"inside "}},
+        {"bud", {"Ear Sound Play", "inside "}},
+        {"Washing", {"inside "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        SetUp();
+        MonkeyManager& m = AtTool1();
+        Ref<GameObject> tool = m.tool1, tip = m.tool1Coll, target;
+        m.greenDirt.erase(m.greenDirt.begin() + 1, m.greenDirt.end());
+        target = m.greenDirt[0];
+        if (std::string(c.tool) != "tool1") {
+            FinishTool1(m);
+            OpenBudStep(m);
+            tool = m.bud;
+            tip = m.budColl;
+            m.budGerms.erase(m.budGerms.begin() + 1, m.budGerms.end());
+            target = m.budGerms[0];
+        }
+        if (std::string(c.tool) == "Washing") {
+            FinishBud(m);
+            tool = m.washing;
+            tip = m.washingColl;
+            target = m.washingGerm;
+        }
+        engine::Log::ClearLines();
+        for (int press = 0; press < 2; ++press) {
+            HoldTipOn(tool, tip, centre(target), 20);
+            Release();
+        }
+        for (const std::string& line : c.lines) {
+            int n = 0;
+            for (auto& l : engine::Log::Lines()) n += l.text == line;
+            EXPECT_EQ(n, 2) << "\"" << line << "\": once for each of the two presses of 20 frames";
+        }
+    }
+}
+
 struct LastItem {
     const char* tool;
     float step;
