@@ -18,8 +18,9 @@ struct Box {
 
 // Letters closer than this may touch (antialiasing, a tight line).
 constexpr float kSlack = 2;
-// A drawn quad covering this much of the screen, this opaque, hides what is under it.
-constexpr float kCoverShare = 0.9f, kCoverAlpha = 0.3f;
+// A quad covering this much of the screen is a dimmer or a backdrop: what it
+// dims is still seen. A smaller one (a pop-up's board, a ribbon) hides what lies under it.
+constexpr float kDimmerShare = 0.9f, kBoardAlpha = 0.9f;
 
 std::optional<Box> inkOf(const DrawItem& item) {
     if (item.text.empty() || item.textColor.a <= 0.05f) return std::nullopt;
@@ -37,9 +38,10 @@ std::optional<Box> inkOf(const DrawItem& item) {
     return Box{x, y + pad, x + size->x, y + size->y - pad};
 }
 
-// The box a drawn quad fills, when it is opaque enough to hide what is under it.
-std::optional<Box> coverOf(const DrawItem& item) {
-    if (item.kind != DrawItem::Kind::Triangles || item.vertices.empty()) return std::nullopt;
+// Whether a quad drawn over a part of the screen hides it: a board (not a
+// screen-wide dimmer) whose box holds that part.
+bool hides(const DrawItem& item, const Box& label, int w, int h) {
+    if (item.kind != DrawItem::Kind::Triangles || item.vertices.empty()) return false;
     float x0 = item.vertices[0].position.x, x1 = x0, y0 = item.vertices[0].position.y, y1 = y0;
     float alpha = 1;
     for (auto& v : item.vertices) {
@@ -47,18 +49,10 @@ std::optional<Box> coverOf(const DrawItem& item) {
         y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
         alpha = std::min(alpha, v.color.a);
     }
-    if (alpha < kCoverAlpha) return std::nullopt;
-    return Box{x0, y0, x1, y1};
-}
-
-bool coversScreen(const Box& c, int w, int h) {
-    const float shown = std::max(0.0f, std::min(c.x1, static_cast<float>(w)) - std::max(c.x0, 0.0f)) *
-                        std::max(0.0f, std::min(c.y1, static_cast<float>(h)) - std::max(c.y0, 0.0f));
-    return shown >= kCoverShare * static_cast<float>(w) * static_cast<float>(h);
-}
-
-bool contains(const Box& outer, const Box& inner) {
-    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+    const float shown = std::max(0.0f, std::min(x1, static_cast<float>(w)) - std::max(x0, 0.0f)) *
+                        std::max(0.0f, std::min(y1, static_cast<float>(h)) - std::max(y0, 0.0f));
+    if (alpha < kBoardAlpha || shown >= kDimmerShare * static_cast<float>(w) * static_cast<float>(h)) return false;
+    return x0 <= label.x0 && x1 >= label.x1 && y0 <= label.y0 && y1 >= label.y1;
 }
 
 }  // namespace
@@ -78,19 +72,9 @@ std::optional<std::string> LayoutCheck::TextOverlaps(const Runtime& rt, int widt
         const std::string* text;
     };
     std::vector<Label> labels;
-    struct Cover {
-        std::size_t at;
-        Box box;
-    };
-    std::vector<Cover> covers;
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        const DrawItem& item = list.items[i];
-        if (item.kind == DrawItem::Kind::Text) {
-            if (auto b = inkOf(item)) labels.push_back({i, *b, &item.text});
-        } else if (auto c = coverOf(item)) {
-            covers.push_back({i, *c});
-        }
-    }
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+        if (list.items[i].kind == DrawItem::Kind::Text)
+            if (auto b = inkOf(list.items[i])) labels.push_back({i, *b, &list.items[i].text});
     for (std::size_t a = 0; a < labels.size(); ++a)
         for (std::size_t b = a + 1; b < labels.size(); ++b) {
             const Box& p = labels[a].box;
@@ -98,13 +82,11 @@ std::optional<std::string> LayoutCheck::TextOverlaps(const Runtime& rt, int widt
             const float ox = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
             const float oy = std::min(p.y1, q.y1) - std::max(p.y0, q.y0);
             if (ox <= kSlack || oy <= kSlack) continue;
-            // Drawn between the two, a dimmer over the screen or a panel over
-            // the place where they meet hides the lower label there.
+            // Where the two meet; hidden when a board drawn between them covers it.
             const Box meet{std::max(p.x0, q.x0), std::max(p.y0, q.y0), std::min(p.x1, q.x1), std::min(p.y1, q.y1)};
-            const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
-                return c.at > labels[a].at && c.at < labels[b].at &&
-                       (coversScreen(c.box, width, height) || contains(c.box, meet));
-            });
+            bool hidden = false;
+            for (std::size_t c = labels[a].at + 1; c < labels[b].at && !hidden; ++c)
+                hidden = hides(list.items[c], meet, width, height);
             if (hidden) continue;
             return "the labels \"" + *labels[a].text + "\" and \"" + *labels[b].text + "\" overlap on screen";
         }

@@ -1,9 +1,10 @@
 #pragma once
 // What a glance at any screen should find, checked while a script plays
 // (tinyvet --check-layout): every point a script touches lies inside the safe
-// area, and no two labels' letters overlap in what is drawn. A label hidden
-// behind a screen-covering dimmer or pop-up backdrop drawn over it does not
-// count: it is not in view.
+// area, and no two labels' letters overlap in what is drawn. Where a pop-up's
+// board or ribbon drawn between two labels covers the place they meet, the
+// lower one is not in view there and it does not count; a screen-wide dimmer
+// only dims, so labels under it still count.
 #include <optional>
 #include <string>
 
