@@ -45,6 +45,9 @@ public:
     // backend that draws synchronously waits for it first, so the answer
     // never depends on how fast the machine is.
     virtual bool SpritesWarm() { return true; }
+    // Another scene has opened: what the next frame drawn does not show (and
+    // nothing warmed) need not be kept after it.
+    virtual void SceneOpened() {}
 };
 
 }  // namespace engine

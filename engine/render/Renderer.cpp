@@ -61,11 +61,13 @@ void Renderer::Install(Runtime& rt, bool drawEachFrame) {
     Runtime* target = &rt;
     if (!drawEachFrame) {
         rt.renderHook = [this, target] {
+            noteScene(*target);
             Build(*target, list_, backend_ ? backend_->width() : 1280, backend_ ? backend_->height() : 720);
         };
         return;
     }
     rt.renderHook = [this, target] {
+        noteScene(*target);
         int w = backend_ ? backend_->width() : 1280;
         int h = backend_ ? backend_->height() : 720;
         Build(*target, list_, w, h);
@@ -73,6 +75,12 @@ void Renderer::Install(Runtime& rt, bool drawEachFrame) {
         held_ = backend_ && !backend_->DrawFrame(list_, BackgroundColor());
         if (backend_ && !held_) backend_->Present();
     };
+}
+
+void Renderer::noteScene(const Runtime& rt) {
+    const int scene = rt.activeSceneIndex();
+    if (scene != lastScene_ && backend_) backend_->SceneOpened();
+    lastScene_ = scene;
 }
 
 void Renderer::Uninstall(Runtime& rt) {

@@ -59,6 +59,8 @@ private:
     GraphicsBackend* backend_;
     DrawList list_;
     bool held_ = false;
+    int lastScene_ = -1;
+    void noteScene(const Runtime& rt);
     static inline Renderer* installed_ = nullptr;
 };
 

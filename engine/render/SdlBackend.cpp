@@ -875,6 +875,7 @@ void SdlBackend::SetHolding(bool on, double holdSeconds) {
     s_->holdingSince.reset();
 }
 bool SdlBackend::holding() const { return s_->holdOn; }
+void SdlBackend::SceneOpened() { s_->releaseUnwarmed = true; }
 void SdlBackend::SetFirstFrameAtOnce(bool on) { s_->firstAtOnce = on; }
 void SdlBackend::SetClock(std::function<double()> now) { s_->clock = std::move(now); }
 bool SdlBackend::lastFrameHeld() const { return s_->lastHeld; }

@@ -50,6 +50,7 @@ public:
     // Only queues the work.
     void PrewarmSprites(const std::vector<std::pair<SpriteRef, Vector2>>& sprites) override;
     bool SpritesWarm() override;
+    void SceneOpened() override;
 
     // Off (the default), DrawFrame waits like Draw, so every frame is the
     // same on every machine. On, it may hold a frame for at most holdSeconds.
