@@ -1,0 +1,68 @@
+// The layout checks scripts run with --check-layout: touches inside the safe
+// area, and labels whose letters overlap on screen, unless a board drawn
+// between them covers the place they meet.
+#include <gtest/gtest.h>
+
+#include "engine/app/LayoutCheck.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Text.h"
+#include "tests/support/UIFixture.h"
+
+using namespace engine;
+using enginetest::UITest;
+
+namespace {
+
+class LayoutCheckTest : public UITest {
+protected:
+    Text& Label(Transform& parent, const char* text, Vector2 size, Vector2 at) {
+        Text& t = MakeRect(text, parent, size, at).gameObject().AddComponent<Text>();
+        t.text = text;
+        t.fontSize = 40;
+        t.alignment = TextAnchor::MiddleCenter;
+        return t;
+    }
+    std::optional<std::string> Overlaps() { return LayoutCheck::TextOverlaps(*rt, Screen::width, Screen::height); }
+};
+
+TEST_F(LayoutCheckTest, TouchesMustLandInTheSafeArea) {
+    Screen::safeInsets = {100, 0, 0, 40};
+    EXPECT_FALSE(LayoutCheck::Touch({640, 360}, "the middle"));
+    EXPECT_FALSE(LayoutCheck::Touch({100, 40}, "the safe corner"));
+    auto notch = LayoutCheck::Touch({60, 360}, "the gear");
+    ASSERT_TRUE(notch);
+    EXPECT_EQ(*notch, "the gear is outside the safe area");
+    EXPECT_TRUE(LayoutCheck::Touch({640, 20}, "the bar")) << "under the rounded corners at the bottom";
+    Screen::safeInsets = {};
+}
+
+TEST_F(LayoutCheckTest, OverlappingLabelsAreFoundAndSeparateOnesAreNot) {
+    GameObject& canvas = MakeCanvas();
+    Label(canvas.transform(), "Well done!", {400, 80}, {0, 0});
+    Text& other = Label(canvas.transform(), "Slide to dodge", {400, 80}, {0, 200});
+    EXPECT_FALSE(Overlaps()) << "200 units apart";
+    other.transform().SetLocalPosition({60, 20, 0});
+    auto found = Overlaps();
+    ASSERT_TRUE(found) << "the test font (fonts-dejavu-core) is needed";
+    EXPECT_NE(found->find("\"Well done!\""), std::string::npos) << *found;
+    EXPECT_NE(found->find("\"Slide to dodge\""), std::string::npos) << *found;
+}
+
+TEST_F(LayoutCheckTest, ABoardBetweenHidesTheLabelUnderItButADimmerDoesNot) {
+    GameObject& scene = MakeCanvas("Scene");
+    Label(scene.transform(), "New treatments", {600, 80}, {0, 0});
+    GameObject& popup = MakeCanvas("Popup");
+    popup.GetComponent<Canvas>()->sortingOrder = 5;
+    RectTransform& dim = MakeRect("Dim", popup.transform(), {0, 0});
+    dim.anchorMin = {0, 0};
+    dim.anchorMax = {1, 1};
+    dim.gameObject().AddComponent<Image>().color = {0, 0, 0, 0.5f};
+    Image& ribbon = MakeImage("Ribbon", popup.transform(), {700, 100}, {0, 10});
+    Label(popup.transform(), "Unlock it!", {700, 100}, {0, 10});
+    EXPECT_FALSE(Overlaps()) << "the ribbon covers where the titles meet";
+    ribbon.gameObject().SetActive(false);
+    EXPECT_TRUE(Overlaps()) << "through the dimmer alone the title still shows";
+}
+
+}  // namespace
