@@ -156,9 +156,11 @@ void SpriteRenderer::SubmitCover(DrawContext& ctx, const DrawItem& item, const A
     };
     const bool flippedX = a.x > b.x, flippedY = a.y > b.y;
     if (coverView == SpriteCover::Extend) {
-        // Texture coordinates of the world box's edges, and one texel in from each: an
-        // edge strip samples that outermost texel column or row, stretched (a span of
-        // zero would be dropped by a backend that turns upright quads into copies).
+        // Texture coordinates of the world box's edges; an edge strip samples the
+        // texel column or row just inside the outermost one, stretched: the outermost
+        // is often half covered (antialiasing at the picture's border) and would show
+        // as a faint line, and a span of zero would be dropped by a backend that
+        // turns upright quads into copies.
         const float uLeft = flippedX ? uvHi.x : uvLo.x, uRight = flippedX ? uvLo.x : uvHi.x;
         const float vBottom = flippedY ? uvHi.y : uvLo.y, vTop = flippedY ? uvLo.y : uvHi.y;
         const float du = 1.0f / static_cast<float>(std::max(1, item.rasterWidth)) * (uRight > uLeft ? 1.0f : -1.0f);
@@ -166,8 +168,8 @@ void SpriteRenderer::SubmitCover(DrawContext& ctx, const DrawItem& item, const A
         const float xs[4] = {toLeft ? std::min(lo.x, left0) : left0, left0, right0, toRight ? std::max(hi.x, right0) : right0};
         const float ys[4] = {down ? std::min(lo.y, bottom0) : bottom0, bottom0, top0, up ? std::max(hi.y, top0) : top0};
         // Per column / row of the 3×3: the texture span it samples (an edge column, or the whole).
-        const float us[3][2] = {{uLeft, uLeft + du}, {uLeft, uRight}, {uRight - du, uRight}};
-        const float vs[3][2] = {{vBottom, vBottom + dv}, {vBottom, vTop}, {vTop - dv, vTop}};
+        const float us[3][2] = {{uLeft + du, uLeft + 2 * du}, {uLeft, uRight}, {uRight - 2 * du, uRight - du}};
+        const float vs[3][2] = {{vBottom + dv, vBottom + 2 * dv}, {vBottom, vTop}, {vTop - 2 * dv, vTop - dv}};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 if (i != 1 || j != 1) quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i][0], us[i][1], vs[j][0], vs[j][1]);
