@@ -233,7 +233,7 @@ TEST_F(AppTest, ASecondCopyOnTheSameDataDirectoryIsRefused) {
     }
     // Until the first copy holds the data directory (it takes it with the store).
     bool held = false;
-    for (int i = 0; i < 600 && !held; ++i) {
+    for (int i = 0; i < 3000 && !held; ++i) {  // up to 30 s: a sanitizer build starts slowly
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
         if (fd < 0) continue;
