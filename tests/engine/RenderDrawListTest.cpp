@@ -2,6 +2,9 @@
 // equal keys keep the order they were submitted in.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,9 +115,11 @@ TEST(RenderSortingLayersTest, RanksByListedOrderAndReportsUnknownNamesOnce) {
 
 TEST(RenderSortingLayersTest, LoadsFromConfigAndKeepsLayersOnABadFile) {
     Log::ClearLines();
-    std::string dir = ::testing::TempDir();
-    std::string good = dir + "/render_layers_good.json";
-    std::string bad = dir + "/render_layers_bad.json";
+    // Named by process: another build's suite may be running beside this one.
+    std::string dir = ::testing::TempDir() + "/render_layers_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    std::string good = dir + "/good.json";
+    std::string bad = dir + "/bad.json";
     {
         FILE* f = std::fopen(good.c_str(), "w");
         std::fputs(R"({"sortingLayers": ["Back", "Default", "Front"], "urls": {}})", f);
@@ -131,6 +136,7 @@ TEST(RenderSortingLayersTest, LoadsFromConfigAndKeepsLayersOnABadFile) {
         << "a bad file must leave the layers as they were";
     EXPECT_GE(Log::Count(LogLevel::Error), 2);
     SortingLayers::Set({});
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
