@@ -436,3 +436,26 @@ TEST_F(SoundBankContentTest, NoTwoNamesSoundTheSame) {
 }
 
 }  // namespace
+
+TEST_F(SoundBankContentTest, MusicPlaysAMinuteBeforeItRepeats) {
+    // A child hears the same scene's music for minutes: each mood's loop is at
+    // least a minute long, and it is not one short phrase said over and over
+    // (each quarter of it differs from the first).
+    ASSERT_EQ(music.size(), 2u);
+    for (const std::string& m : music) {
+        const AudioClip* c = bank->Find(m);
+        ASSERT_NE(c, nullptr) << m;
+        EXPECT_GE(c->length(), 60.0f) << m << " repeats after " << c->length() << " s";
+        const auto& s = samples(m);
+        const std::size_t quarter = s.size() / 4;
+        for (std::size_t q = 1; q < 4; ++q) {
+            double diff = 0, ref = 0;
+            for (std::size_t i = 0; i < quarter; ++i) {
+                double d = s[i] - s[q * quarter + i];
+                diff += d * d;
+                ref += static_cast<double>(s[i]) * s[i];
+            }
+            EXPECT_GT(diff / ref, 0.05) << m << ": quarter " << q + 1 << " is the first one again";
+        }
+    }
+}
