@@ -41,9 +41,9 @@ constexpr float kMaxPeak = 0.89f;  // -1 dBFS
 
 // Every name the game plays or stops.
 const char* const kGameSounds[] = {
-    "AnyThing Place", "Back Swipe", "Bag In", "Bag Open", "Bag Place", "Brush", "Car Horn", "Click",
+    "AnyThing Place", "Back Swipe", "Bag In", "Bubble Pop", "Bag Open", "Bag Place", "Brush", "Car Horn", "Click",
     "Coin Rewarded Sound", "Coin Sound", "Crash", "Dog In", "Germs", "Hold Releasing", "Main Menu Light Traffic",
-    "Next", "Open Mouth", "Paste", "Phone Pick", "Phone Ring", "Pin", "Placement", "Playbtn", "Plier", "Report",
+    "Next", "Open Mouth", "Paste", "Phone Pick", "Phone Ring", "Pin", "Placement", "Playbtn", "Pop Up Chime", "Plier", "Report",
     "Report Next", "SelectLevel", "Siren", "Soft Boop", "Task Complete", "Tick Pressed", "Tooth Brush Sound", "Tooth Off",
     "Tooth pulling", "Unlock Sound", "Wash", "Wrong Report", "budSound", "left grid", "right grid", "spray",
     "tool1"};
