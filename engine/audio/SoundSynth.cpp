@@ -406,21 +406,33 @@ private:
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-double loudnessOf(const std::vector<double>& samples) {
+std::size_t toSample(double seconds);
+
+// Loudness of the samples, as they will sound with their end ramps when
+// fadedEnds (the same ramps as fadeEnds, applied on the way instead of on a
+// copy: a minute of music is many megabytes). The sliding window keeps only
+// its own span of power values.
+double loudnessOf(const std::vector<double>& samples, bool fadedEnds = false) {
     Biquad shelf = Biquad::HighShelf(1681.974450955533, 3.99984385397, 0.7071752369554193);
     Biquad highPass = Biquad::HighPass(38.13547087613982, 0.5003270373253953);
     const std::size_t window = SoundSynth::kSampleRate / 10;
-    std::vector<double> power(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        double k = highPass(shelf(samples[i]));
-        power[i] = k * k;
-    }
+    const std::size_t n = samples.size();
+    const std::size_t fade = fadedEnds ? std::min(toSample(SoundSynth::kFadeSeconds), n / 2) : 0;
+    std::vector<double> power(std::min(window, n));
     // A clip shorter than the window counts its silence too: a short tick sounds softer
     // than a long tone of the same level.
     double sum = 0, best = 0;
-    for (std::size_t i = 0; i < power.size(); ++i) {
-        sum += power[i];
-        if (i >= window) sum -= power[i - window];
+    for (std::size_t i = 0; i < n; ++i) {
+        double x = samples[i];
+        if (i < fade)
+            x *= static_cast<double>(i) / static_cast<double>(fade);
+        else if (fade && i >= n - fade)
+            x *= static_cast<double>(n - 1 - i) / static_cast<double>(fade);
+        double k = highPass(shelf(x));
+        double p = k * k;
+        sum += p;
+        if (i >= window) sum -= power[i % window];
+        power[i % window] = p;
         best = std::max(best, sum);
     }
     return 10 * std::log10(std::max(best / static_cast<double>(window), 1e-12));
@@ -574,14 +586,14 @@ std::vector<float> SoundSynth::Render(const Recipe& recipe, std::uint32_t seed) 
         }
     }
 
+    std::vector<double>().swap(own);  // done with: not kept while the output is made
+
     double peak = 0;
     for (double v : mix) peak = std::max(peak, std::fabs(v));
     double gain = peak > 1e-9 ? kPeak / peak : 0.0;
     if (recipe.loudness && peak > 1e-9) {
         // Measured as it will be heard, with its end ramps.
-        std::vector<double> heard = mix;
-        fadeEnds(heard);
-        double toTarget = std::pow(10.0, (*recipe.loudness - loudnessOf(heard)) / 20);
+        double toTarget = std::pow(10.0, (*recipe.loudness - loudnessOf(mix, true)) / 20);
         gain = std::min(gain, toTarget);
     }
     std::vector<float> out(total);

@@ -72,7 +72,9 @@ public:
     static constexpr int kSampleRate = 44100;
     static constexpr float kPeak = 0.7f;
     static constexpr double kFadeSeconds = 0.004;
-    static constexpr double kMaxSeconds = 60;
+    // Room for a music loop that plays over a minute before it repeats; past
+    // this a recipe is taken for a mistake (a stray repeat count).
+    static constexpr double kMaxSeconds = 120;
 
     enum class Wave { Sine, Square, Triangle, Saw, Noise };
 

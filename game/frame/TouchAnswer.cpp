@@ -46,7 +46,8 @@ engine::GameObject* TouchAnswer::IdleAt(engine::Vector2 world) {
             if (c->OverlapPoint(world)) return nullptr;  // it takes the press itself
             continue;
         }
-        // Later in the list is later in the scene: drawn over, so touched first.
+        // Of several switched-off shapes under the finger the last one listed answers;
+        // they rarely overlap (tools rest apart on their trays).
         if (shapeHolds(*c, world)) idle = &go;
     }
     return idle;

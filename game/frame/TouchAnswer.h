@@ -20,8 +20,8 @@ class TouchAnswer : public engine::Behaviour {
 
     void Update() override;
 
-    // The object of the topmost collider whose shape holds the world point
-    // while it is switched off; nullptr when an enabled one holds it first or none does.
+    // The object of a collider whose shape holds the world point
+    // while it is switched off; nullptr when an enabled one holds it or none does.
     static engine::GameObject* IdleAt(engine::Vector2 world);
 
     static void Reflect(engine::TypeBuilder<TouchAnswer>& t);

@@ -41,9 +41,9 @@ constexpr float kMaxPeak = 0.89f;  // -1 dBFS
 
 // Every name the game plays or stops.
 const char* const kGameSounds[] = {
-    "AnyThing Place", "Back Swipe", "Bag In", "Bag Open", "Bag Place", "Brush", "Car Horn", "Click",
+    "AnyThing Place", "Back Swipe", "Bag In", "Bubble Pop", "Bag Open", "Bag Place", "Brush", "Car Horn", "Click",
     "Coin Rewarded Sound", "Coin Sound", "Crash", "Dog In", "Germs", "Hold Releasing", "Main Menu Light Traffic",
-    "Next", "Open Mouth", "Paste", "Phone Pick", "Phone Ring", "Pin", "Placement", "Playbtn", "Plier", "Report",
+    "Next", "Open Mouth", "Paste", "Phone Pick", "Phone Ring", "Pin", "Placement", "Playbtn", "Pop Up Chime", "Plier", "Report",
     "Report Next", "SelectLevel", "Siren", "Soft Boop", "Task Complete", "Tick Pressed", "Tooth Brush Sound", "Tooth Off",
     "Tooth pulling", "Unlock Sound", "Wash", "Wrong Report", "budSound", "left grid", "right grid", "spray",
     "tool1"};
@@ -436,3 +436,26 @@ TEST_F(SoundBankContentTest, NoTwoNamesSoundTheSame) {
 }
 
 }  // namespace
+
+TEST_F(SoundBankContentTest, MusicPlaysAMinuteBeforeItRepeats) {
+    // A child hears the same scene's music for minutes: each mood's loop is at
+    // least a minute long, and it is not one short phrase said over and over
+    // (each quarter of it differs from the first).
+    ASSERT_EQ(music.size(), 2u);
+    for (const std::string& m : music) {
+        const AudioClip* c = bank->Find(m);
+        ASSERT_NE(c, nullptr) << m;
+        EXPECT_GE(c->length(), 60.0f) << m << " repeats after " << c->length() << " s";
+        const auto& s = samples(m);
+        const std::size_t quarter = s.size() / 4;
+        for (std::size_t q = 1; q < 4; ++q) {
+            double diff = 0, ref = 0;
+            for (std::size_t i = 0; i < quarter; ++i) {
+                double d = s[i] - s[q * quarter + i];
+                diff += d * d;
+                ref += static_cast<double>(s[i]) * s[i];
+            }
+            EXPECT_GT(diff / ref, 0.05) << m << ": quarter " << q + 1 << " is the first one again";
+        }
+    }
+}

@@ -149,6 +149,7 @@ TEST_F(HintHandTest, ATouchOnWhatCannotBeUsedNowWobblesItWithASoftSound) {
     auto& tool = object("/Tool");
     auto& button = object("/Button");
     ASSERT_FALSE(tool.GetComponent<engine::Collider2D>()->enabled());
+    EXPECT_FALSE(object("/Hints").GetComponent<engine::AudioSource>()->isPlaying()) << "silent until a touch";
     struct Case {
         const char* what;
         const char* press;

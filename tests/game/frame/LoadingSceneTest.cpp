@@ -21,6 +21,10 @@
 #include "game/frame/GameManager.h"
 #include "game/frame/LoadingScene.h"
 #include "game/frame/MobAdsNetwork.h"
+#include "game/frame/Pokeable.h"
+#include "game/frame/TouchWobble.h"
+#include "engine/app/ScriptRunner.h"
+#include "engine/input/Input.h"
 #include "tests/game/frame/FrameTestSupport.h"
 
 namespace {
@@ -317,3 +321,51 @@ TEST_F(LoadingSceneTest, AStoredSceneWithoutAFileHasNothingToWarm) {
 }
 
 }  // namespace
+
+namespace {
+
+void Poke(engine::Runtime& rt, engine::GameObject& target) {
+    engine::Vector2 at = engine::ScriptTargets::ScreenPoint(target);
+    engine::Input::InjectPointerDown(at);
+    rt.RunFrames(1);
+    engine::Input::InjectPointerUp(at);
+    rt.RunFrames(1);
+}
+
+}  // namespace
+
+TEST_F(LoadingSceneTest, TheWaitAnswersPokesAndKeepsItsTime) {
+    Enter(7);
+    Frames(1);
+    engine::GameObject* bubble = nullptr;
+    engine::GameObject* ambulance = nullptr;
+    for (engine::GameObject* o : rt->LiveObjects()) {
+        if (o->name == "Bubble0") bubble = o;
+        if (o->name == "Ambulance") ambulance = o;
+    }
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_NE(ambulance, nullptr);
+    const float full = bubble->transform().localScale().x;
+
+    Poke(*rt, *bubble);
+    EXPECT_TRUE(bubble->GetComponent<engine::AudioSource>()->isPlaying()) << "with its pop";
+    Seconds(0.3f);
+    auto* pop = bubble->GetComponent<game::Pokeable>().get();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->popped());
+    EXPECT_LT(bubble->transform().localScale().x, 0.05f) << "popped away";
+    Poke(*rt, *ambulance);
+    auto wobble = ambulance->GetComponent<game::TouchWobble>();
+    ASSERT_TRUE(wobble);
+    EXPECT_TRUE(wobble->wobbling()) << "the ambulance sways";
+    EXPECT_EQ(ambulance->transform().localEulerZ(), 0.0f) << "drawn only";
+    Seconds(1.8f);
+    EXPECT_NEAR(bubble->transform().localScale().x, full, 0.01f) << "floated back";
+    EXPECT_FALSE(pop->popped());
+
+    // About 2.2 s have passed: the stored scene opens at four seconds all the same.
+    Seconds(1.65f);
+    EXPECT_EQ(rt->activeSceneIndex(), 1) << "still loading just before four seconds";
+    Seconds(0.25f);
+    EXPECT_EQ(rt->activeSceneIndex(), 7);
+}
