@@ -26,6 +26,13 @@ struct State {
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     std::map<Key, std::optional<Vector2>> sizes;
 
+    // SDL_ttf counts its users, so our share of it goes with our fonts.
+    ~State() {
+        for (auto& [k, f] : fonts)
+            if (f) TTF_CloseFont(f);
+        if (ttf) TTF_Quit();
+    }
+
     TTF_Font* font(bool bold, int px) {
         if (!tried) {
             tried = true;
