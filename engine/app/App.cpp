@@ -20,6 +20,8 @@
 #include <memory>
 
 #include "engine/app/Config.h"
+#include "engine/app/TargetReport.h"
+#include "engine/input/TouchArea.h"
 #include "engine/app/Options.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptRunner.h"
@@ -338,6 +340,7 @@ private:
     void step(float dt) {
         if (stats_) stats_->measure(frames_, rt_, [&] { rt_.Frame(dt); });
         else rt_.Frame(dt);
+        if (targets_) targets_->Observe(rt_, frames_);
     }
 
     const Options& o_;
@@ -346,6 +349,9 @@ private:
     GraphicsBackend& backend_;
     SdlWindowBackend* window_;
     FrameStats* stats_;
+public:
+    TargetReport* targets_ = nullptr;
+private:
     WindowInput input_;
     long long frames_ = 0;
     bool closed_ = false;
@@ -379,6 +385,8 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     ContentRoot content(contentDirectory(o, argv[0]));
     if (!fs::is_directory(content.dir)) return inputError(content.dir + ": no such content folder");
     if (!Config::Load(content.File("config.json"), error)) return inputError(error);
+    TouchTargetPolicy touchPolicy;
+    if (!TouchTargetPolicy::Load(content.File("touch_targets.json"), touchPolicy, error)) return inputError(error);
     if (!SoundBank::Main().Load(content.File("sounds.json"), error)) return inputError(error);
     content.soundExists = [](const std::string& name) { return SoundBank::Main().Has(name); };
     for (const char* font : {SdlBackend::kFontPath, SdlBackend::kBoldFontPath})
@@ -426,6 +434,7 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     Screen::width = backend->width();
     Screen::height = backend->height();
     Screen::safeInsets = o.safeArea;
+    TouchArea::minSideUnits = touchPolicy.minSide;
     // The ad banner may show over any scene, so its strip is kept in all of them.
     Screen::bannerStripUnits = AdOverlayView::kBannerHeight;
     Device::launchesBrowser = !o.headless;
@@ -471,6 +480,12 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
             if (stats) stats->measure(-1, rt, [&] { rt.LoadNow(first); });
             else rt.LoadNow(first);
             Session session(o, rt, renderer, *backend, window.get(), stats);
+            std::unique_ptr<TargetReport> targets;
+            if (!o.targets.empty()) {
+                targets = std::make_unique<TargetReport>(touchPolicy);
+                if (targets->Open(o.targets, Screen::width, Screen::height)) session.targets_ = targets.get();
+                else Log::Warning(o.targets + ": cannot write the touch targets");
+            }
             if (!o.script.empty()) {
                 ScriptRunner runner(script, session);
                 auto result = runner.Run();
