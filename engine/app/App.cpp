@@ -20,11 +20,10 @@
 #include <memory>
 
 #include "engine/app/Config.h"
-#include "engine/app/TargetReport.h"
-#include "engine/input/TouchArea.h"
 #include "engine/app/Options.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptRunner.h"
+#include "engine/app/TargetReport.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
@@ -37,6 +36,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchArea.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -335,6 +335,8 @@ public:
     }
 
     bool timeUp() const { return timeUp_; }
+    // Written after every frame from now on.
+    void ReportTargets(TargetReport* report) { targets_ = report; }
 
 private:
     void step(float dt) {
@@ -349,9 +351,7 @@ private:
     GraphicsBackend& backend_;
     SdlWindowBackend* window_;
     FrameStats* stats_;
-public:
     TargetReport* targets_ = nullptr;
-private:
     WindowInput input_;
     long long frames_ = 0;
     bool closed_ = false;
@@ -483,7 +483,7 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
             std::unique_ptr<TargetReport> targets;
             if (!o.targets.empty()) {
                 targets = std::make_unique<TargetReport>(touchPolicy);
-                if (targets->Open(o.targets, Screen::width, Screen::height)) session.targets_ = targets.get();
+                if (targets->Open(o.targets, Screen::width, Screen::height)) session.ReportTargets(targets.get());
                 else Log::Warning(o.targets + ": cannot write the touch targets");
             }
             if (!o.script.empty()) {
