@@ -5,7 +5,8 @@
 #   make test                 build and run every test
 #   make bench                build and run the benchmarks (ARGS='--benchmark_filter=TweenStep')
 #   make asan-test            the whole test suite under address + undefined-behaviour sanitizers (the e2e
-#                             scripts at the default screen size only: the other shapes lay out the same code)
+#                             scripts at the default screen size only, without the touch-target plays: the
+#                             other shapes and the target check play the same code)
 #   make soak                 10^6 random taps, drags, holds and back keys over every scene, under the
 #                             sanitizers, one process a core (ARGS='--seed 3 --events 20000'; later options win)
 #   make screens              play every e2e script and gather its screenshots into docs/screens/ (contact sheets, index.html);
@@ -51,7 +52,7 @@ asan-test: bootstrap
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --preset asan -j $(JOBS) -LE shapes
+		ctest --preset asan -j $(JOBS) -LE 'shapes|targets'
 
 fuzz: bootstrap
 	@cmake --preset fuzz >/dev/null

@@ -23,6 +23,7 @@
 #include "engine/app/Options.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptRunner.h"
+#include "engine/app/TargetReport.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
@@ -35,6 +36,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchArea.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -333,11 +335,14 @@ public:
     }
 
     bool timeUp() const { return timeUp_; }
+    // Written after every frame from now on.
+    void ReportTargets(TargetReport* report) { targets_ = report; }
 
 private:
     void step(float dt) {
         if (stats_) stats_->measure(frames_, rt_, [&] { rt_.Frame(dt); });
         else rt_.Frame(dt);
+        if (targets_) targets_->Observe(rt_, frames_);
     }
 
     const Options& o_;
@@ -346,6 +351,7 @@ private:
     GraphicsBackend& backend_;
     SdlWindowBackend* window_;
     FrameStats* stats_;
+    TargetReport* targets_ = nullptr;
     WindowInput input_;
     long long frames_ = 0;
     bool closed_ = false;
@@ -380,6 +386,8 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     ContentRoot content(contentDirectory(o, argv[0]));
     if (!fs::is_directory(content.dir)) return inputError(content.dir + ": no such content folder");
     if (!Config::Load(content.File("config.json"), error)) return inputError(error);
+    TouchTargetPolicy touchPolicy;
+    if (!TouchTargetPolicy::Load(content.File("touch_targets.json"), touchPolicy, error)) return inputError(error);
     // Headless plays on the null device, which needs only the clips' lengths.
     if (!SoundBank::Main().Load(content.File("sounds.json"), error, !o.headless)) return inputError(error);
     content.soundExists = [](const std::string& name) { return SoundBank::Main().Has(name); };
@@ -428,6 +436,7 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     Screen::width = backend->width();
     Screen::height = backend->height();
     Screen::safeInsets = o.safeArea;
+    TouchArea::minSideUnits = touchPolicy.minSide;
     // The ad banner may show over any scene, so its strip is kept in all of them.
     Screen::bannerStripUnits = AdOverlayView::kBannerHeight;
     Device::launchesBrowser = !o.headless;
@@ -479,6 +488,12 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
             if (stats) stats->measure(-1, rt, [&] { rt.LoadNow(first); });
             else rt.LoadNow(first);
             Session session(o, rt, renderer, *backend, window.get(), stats);
+            std::unique_ptr<TargetReport> targets;
+            if (!o.targets.empty()) {
+                targets = std::make_unique<TargetReport>(touchPolicy);
+                if (targets->Open(o.targets, Screen::width, Screen::height)) session.ReportTargets(targets.get());
+                else Log::Warning(o.targets + ": cannot write the touch targets");
+            }
             if (!o.script.empty()) {
                 ScriptRunner runner(script, session);
                 runner.SetLayoutChecks(o.checkLayout);

@@ -17,7 +17,7 @@ const char* Options::Usage() {
     return "usage: tinyvet [clinic|farm|demo] [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
            "               [--script FILE] [--offline] [--ads fill|nofill] [--size WxH] [--safe-area L,T,R,B]\n"
            "               [--max-seconds S] [--check-layout]\n"
-           "               [--frame-stats FILE]\n"
+           "               [--frame-stats FILE] [--targets FILE]\n"
            "       tinyvet prefs [--data-dir DIR] [--set KEY=INT]...\n"
            "\n"
            "  clinic            start the clinic game at its main menu (the default)\n"
@@ -39,6 +39,9 @@ const char* Options::Usage() {
            "  --frame-stats FILE draw every frame (headless too) and write each frame's wall\n"
            "                    time and scene to FILE at exit (the game keeps its own clock);\n"
            "                    frames wait for sprites as in a window (held, not drawn blank)\n"
+           "  --targets FILE    write every shown, reachable touch target (scene, object path,\n"
+           "                    child or grown-up, what it is, screen box in pixels) to FILE\n"
+           "                    whenever their set changes (see the README)\n"
            "  prefs             print the stored preferences as KEY=VALUE lines, sorted;\n"
            "                    with --set, store the values first (exit 1, and why, when they\n"
            "                    could not be saved or a game is using the data directory)\n"
@@ -114,6 +117,8 @@ bool Options::Parse(const std::vector<std::string>& args, Options& o, std::strin
             if (!value(a, o.script)) return false;
         } else if (a == "--frame-stats") {
             if (!value(a, o.frameStats)) return false;
+        } else if (a == "--targets") {
+            if (!value(a, o.targets)) return false;
         } else if (a == "--seed") {
             long long n = 0;
             if (!value(a, v)) return false;

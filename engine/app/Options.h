@@ -27,6 +27,8 @@ struct Options {
     // Measuring: every frame is drawn (headless too) and its wall time
     // written to this file at exit; empty: no measuring.
     std::string frameStats;
+    // The touch targets, written whenever their set changes; empty: none.
+    std::string targets;
     std::vector<std::pair<std::string, int>> prefSets;  // prefs --set KEY=INT
 
     // false with error (one line) on bad usage.

@@ -132,6 +132,10 @@ Ref<Collider2D> InputSystem::HitTest(Vector2 screen) const {
     std::vector<Collider2D*> hits;
     for (Collider2D* c : rt->physics().colliders())
         if (c->OverlapPoint(world)) hits.push_back(c);
+    // Only where no shape is under the finger does a padded touch area count.
+    if (hits.empty())
+        for (Collider2D* c : rt->physics().colliders())
+            if (c->hitBounds().Contains(Vector3(world))) hits.push_back(c);
     if (hits.empty()) return {};
     if (hits.size() == 1) return Ref<Collider2D>(hits.front());
 

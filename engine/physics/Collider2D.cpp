@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/TouchArea.h"
 #include "engine/physics/Physics2D.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ bool Collider2D::isTakingPart() const {
 Bounds Collider2D::bounds() const { return isTakingPart() ? shapeBounds() : Bounds(); }
 
 bool Collider2D::OverlapPoint(Vector2 world) const { return isTakingPart() && shapeContains(world); }
+
+Bounds Collider2D::hitBounds() const { return TouchArea::Grow(bounds()); }
 
 Vector2 Collider2D::worldCenter() const { return transform().localToWorld().Apply(offset); }
 

@@ -19,6 +19,9 @@ class Collider2D : public Behaviour {
     Bounds bounds() const;
     // Exact shape test of a world point (false when not taking part).
     bool OverlapPoint(Vector2 world) const;
+    // Where a finger press is read: the bounds grown to the least touch
+    // side (see TouchArea); empty when not taking part.
+    Bounds hitBounds() const;
     // Enabled, on a live active object, not being destroyed.
     bool isTakingPart() const;
 

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/TouchArea.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -51,23 +52,39 @@ GameObject* UI::RaycastTop(Vector2 screen) {
     if (!rt) return nullptr;
     std::vector<GameObject*> order = rt->HierarchyOrder();
     std::unordered_map<const Canvas*, int> canvasPosition;
+    using Key = std::tuple<int, int, int, int>;
     GameObject* best = nullptr;
-    std::tuple<int, int, int, int> bestKey{};
+    Key bestKey{};
+    // The topmost control whose padded touch area (see TouchArea) holds the
+    // point: it counts only where the finger is on no control's own shape,
+    // and only over what it is drawn above.
+    GameObject* padded = nullptr;
+    Key paddedKey{};
+    const bool padding = TouchArea::MinPixels() > 0;
     for (int i = 0; i < static_cast<int>(order.size()); ++i) {
         GameObject* go = order[i];
         if (auto c = go->GetComponent<Canvas>()) canvasPosition.emplace(c.get(), i);
         if (!go->activeInHierarchy() || !shownTarget(*go)) continue;
         RectTransform::Layout layout = RectTransform::LayoutOf(*go);
         const Canvas* canvas = layout.canvas;
-        if (!canvas || !canvas->isActiveAndEnabled() || !RectTransform::LayoutContains(layout, screen)) continue;
+        if (!canvas || !canvas->isActiveAndEnabled()) continue;
         auto pos = canvasPosition.find(canvas);
-        std::tuple<int, int, int, int> key{canvas->layerRank(), canvas->sortingOrder,
-                                           pos == canvasPosition.end() ? 0 : pos->second, i};
-        if (!best || key > bestKey) {
-            best = go;
-            bestKey = key;
+        Key key{canvas->layerRank(), canvas->sortingOrder, pos == canvasPosition.end() ? 0 : pos->second, i};
+        if (RectTransform::LayoutContains(layout, screen)) {
+            if (!best || key > bestKey) {
+                best = go;
+                bestKey = key;
+            }
+        } else if (padding && (!padded || key > paddedKey) && ControlFor(*go)) {
+            // A pop-in scaled to nothing takes no press until it has grown.
+            Rect box = RectTransform::ScreenBox(layout);
+            if (box.width >= 1 && box.height >= 1 && TouchArea::Grow(box).Contains(screen)) {
+                padded = go;
+                paddedKey = key;
+            }
         }
     }
+    if (padded && (!best || (!ControlFor(*best) && paddedKey > bestKey))) return padded;
     return best;
 }
 

@@ -316,7 +316,8 @@ void RoomDecoration::touchBegin() {
     if (stop || !objectToDrag || SettingHandler::isDrag) return;
     const engine::Vector3 screen = engine::Input::mousePosition();
     if (engine::UI::RaycastTop({screen.x, screen.y})) return;
-    if (!colliderBounds(*objectToDrag).Contains(location)) return;
+    auto copyCollider = objectToDrag->GetComponent<engine::Collider2D>();
+    if (!copyCollider || !copyCollider->hitBounds().Contains(location)) return;
     stop = true;
     selectedItem = objectToDrag;
     if (objectPlacingArea) setAnimator(*objectPlacingArea, true);

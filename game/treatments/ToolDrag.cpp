@@ -16,13 +16,16 @@ engine::Vector3 ToolDrag::PointerWorld() {
 
 int ToolDrag::PickAt(const engine::Vector3& point,
                      std::initializer_list<engine::Ref<engine::GameObject>> tools) {
-    int index = 0;
-    for (const auto& tool : tools) {
-        if (tool) {
-            auto collider = tool->GetComponent<engine::Collider2D>();
-            if (collider && collider->bounds().Contains(point)) return index;
+    // A tool's own box first; its padded touch area only where no box is hit.
+    for (bool padded : {false, true}) {
+        int index = 0;
+        for (const auto& tool : tools) {
+            if (tool) {
+                auto collider = tool->GetComponent<engine::Collider2D>();
+                if (collider && (padded ? collider->hitBounds() : collider->bounds()).Contains(point)) return index;
+            }
+            ++index;
         }
-        ++index;
     }
     return -1;
 }

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/TargetReport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/TypeInfo.h"
@@ -61,12 +62,17 @@ constexpr float kMinSide = 1.2f;
 // An object scaled this small or smaller is a pop-in that grows to its full size.
 constexpr float kPopInScale = 0.2f;
 
-// Behaviours that take the pointer through their object's collider.
-const char* const kPointerClasses[] = {
-    "MyButton",    "Drag",       "Drag_Items",  "ThreadHandler", "CanHoldHint", "Feeding",
-    "FillingTap",  "HandleDown", "MoveRoller",  "MoveRoller2",   "PuzzlesRotate", "RowPress",
-    "StickersPrint", "CoinGetScript", "LockScript",
-};
+// Behaviours that take the pointer through their object's collider: the
+// game's own list, which the touch-target report reads too.
+const std::vector<std::string>& pointerClasses() {
+    static const std::vector<std::string> names = [] {
+        TouchTargetPolicy policy;
+        std::string error;
+        EXPECT_TRUE(TouchTargetPolicy::Load(frametest::kContent + "/touch_targets.json", policy, error)) << error;
+        return policy.pointerClasses;
+    }();
+    return names;
+}
 
 // Controllers that test the pointer against these objects' colliders themselves.
 struct Picked {
@@ -206,8 +212,11 @@ public:
         }
 
         std::vector<const TypeInfo*> pointer;
-        for (const char* name : kPointerClasses)
-            if (const TypeInfo* t = TypeInfo::Find(name)) pointer.push_back(t);
+        for (const std::string& name : pointerClasses()) {
+            const TypeInfo* t = TypeInfo::Find(name);
+            EXPECT_TRUE(t) << "touch_targets.json names an unknown class " << name;
+            if (t) pointer.push_back(t);
+        }
         std::set<GameObject*> picked = pickedObjects(objects);
 
         // A scroll rect's own bar: the same scroll is a drag anywhere on the list.
