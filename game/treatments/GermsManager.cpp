@@ -69,6 +69,7 @@ void GermsManager::Update() {
 }
 
 void GermsManager::OnToolPicked(int) {
+    insideLogged_ = false;
     for (auto& marker : weldingImages)
         if (marker) marker->SetActive(true);
 }
@@ -96,7 +97,10 @@ void GermsManager::spray() {
     if (!boundsOf(welderColl).Intersects(boundsOf(spot))) return;
     auto& marker = weldingImages[randomPoints];
     marker->SetActive(false);
-    engine::Log::Info("inside ");
+    if (!insideLogged_) {
+        insideLogged_ = true;
+        engine::Log::Info("inside ");
+    }
     auto sprite = spot->GetComponent<engine::SpriteRenderer>();
     const float alpha = sprite->color.a - kFadeStep;
     sprite->color = {1, 1, 1, alpha};

@@ -59,6 +59,9 @@ private:
     void spray();
     void won();
     void stopSpray();
+
+    // The debug line goes once per press of the spray, not every held frame.
+    bool insideLogged_ = false;
 };
 
 }  // namespace game

@@ -214,6 +214,23 @@ TEST_F(GermsTest, WithOneGermLeftItFadesEveryFrameAndIsGoneAfterTwentySprays) {
     EXPECT_LT(fill(), 1.0f) << "the bar does not decide the end";
 }
 
+TEST_F(GermsTest, TheDebugLineIsWrittenOncePerPressNotEveryFrame) {
+    OpenReady();
+    KeepOnly(2);
+    auto spot = manager()->weldingPoints[0];
+    engine::Log::ClearLines();
+    for (int press = 0; press < 2; ++press) {
+        PressTool();
+        HoldNozzleAt(spot->transform().position(), 5);
+        Release();
+        Seconds(1.0f);  // the spray goes home
+    }
+    int n = 0;
+    for (auto& l : engine::Log::Lines()) n += l.text == "inside ";
+    EXPECT_EQ(n, 2) << "once for each of the two presses of five sprays";
+    EXPECT_NEAR(alphaOf(spot), 0.5f, 1e-4f) << "every held frame still sprays";
+}
+
 TEST_F(GermsTest, TheFirstHeldFrameWithNoGermLeftWinsOnceAndTheNextButtonComesFiveSecondsLater) {
     struct Case {
         const char* name;
