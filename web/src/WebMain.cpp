@@ -24,6 +24,7 @@
 #include "engine/app/Config.h"
 #include "engine/app/Options.h"
 #include "engine/app/Script.h"
+#include "engine/app/TargetReport.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
@@ -37,6 +38,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchArea.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -44,6 +46,7 @@
 #include "engine/render/SdlWindowBackend.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/Sprites.h"
+#include "engine/services/AdOverlayView.h"
 #include "engine/services/AdsSimulation.h"
 #include "engine/services/OfflineAnalytics.h"
 #include "engine/services/Services.h"
@@ -318,6 +321,8 @@ int main(int argc, char** argv) {
     game->content = std::make_unique<ContentRoot>(o.contentDir.empty() ? TINYVET_SOURCE_CONTENT : o.contentDir);
     ContentRoot& content = *game->content;
     if (!Config::Load(content.File("config.json"), error)) return fail(error);
+    TouchTargetPolicy touchPolicy;
+    if (!TouchTargetPolicy::Load(content.File("touch_targets.json"), touchPolicy, error)) return fail(error);
     if (!SoundBank::Main().Load(content.File("sounds.json"), error)) return fail(error);
     content.soundExists = [](const std::string& name) { return SoundBank::Main().Has(name); };
     Sprites::SetContentRoot(content.dir);
@@ -345,6 +350,11 @@ int main(int argc, char** argv) {
     ResetRunState();
     Random::InitState(o.seed ? *o.seed : static_cast<std::uint32_t>(emscripten_get_now() * 1000.0));
     game->resized();
+    // As on the desktop: the safe area, the banner's own strip in every scene
+    // and touch areas big enough for small fingers.
+    Screen::safeInsets = o.safeArea;
+    Screen::bannerStripUnits = AdOverlayView::kBannerHeight;
+    TouchArea::minSideUnits = touchPolicy.minSide;
     Device::launchesBrowser = true;
     std::vector<std::string> urls;
     for (auto& [name, url] : Config::urlsList()) urls.push_back(url);
