@@ -277,9 +277,9 @@ public:
     }
 };
 
-WebGame* game = nullptr;
+WebGame* webGame = nullptr;
 
-void tickGame() { game->tick(); }
+void tickGame() { webGame->tick(); }
 
 int fail(const std::string& what) {
     std::cerr << "tinyvet: " << what << "\n";
@@ -301,7 +301,7 @@ EMSCRIPTEN_KEEPALIVE const char* tinyvet_prefs() {
 
 // The browser's back button.
 EMSCRIPTEN_KEEPALIVE void tinyvet_back() {
-    if (game) game->backPending = 2;
+    if (webGame) webGame->backPending = 2;
 }
 
 // The page is being hidden or closed: make sure the log is on disk before the
@@ -311,15 +311,15 @@ EMSCRIPTEN_KEEPALIVE void tinyvet_flush() { std::fflush(nullptr); }
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    game = new WebGame();  // lives as long as the page: the frame callback uses it
-    Options& o = game->o;
+    webGame = new WebGame();  // lives as long as the page: the frame callback uses it
+    Options& o = webGame->o;
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!Options::Parse(args, o, error)) return fail(error);
 
     Log::SetStderr(false);
-    game->content = std::make_unique<ContentRoot>(o.contentDir.empty() ? TINYVET_SOURCE_CONTENT : o.contentDir);
-    ContentRoot& content = *game->content;
+    webGame->content = std::make_unique<ContentRoot>(o.contentDir.empty() ? TINYVET_SOURCE_CONTENT : o.contentDir);
+    ContentRoot& content = *webGame->content;
     if (!Config::Load(content.File("config.json"), error)) return fail(error);
     TouchTargetPolicy touchPolicy;
     if (!TouchTargetPolicy::Load(content.File("touch_targets.json"), touchPolicy, error)) return fail(error);
@@ -331,14 +331,14 @@ int main(int argc, char** argv) {
     if (!table) return fail(error);
     // Every scene and prefab was checked when the page was built (web/check),
     // with this engine, on the very files packed into it.
-    if (!o.script.empty() && !Script::Load(o.script, game->script, error)) return fail(error);
+    if (!o.script.empty() && !Script::Load(o.script, webGame->script, error)) return fail(error);
     if (table->entries().empty()) return fail(content.BuildFile() + ": the " + o.chain + " chain has no scenes");
 
     // The canvas is as big as the page; SDL follows the page's resizes.
     const int cssW = EM_ASM_INT({ return window.innerWidth; });
     const int cssH = EM_ASM_INT({ return window.innerHeight; });
-    game->window = SdlWindowBackend::Open("Tiny Vet", std::max(cssW, 1), std::max(cssH, 1), error);
-    if (!game->window) return fail(error);
+    webGame->window = SdlWindowBackend::Open("Tiny Vet", std::max(cssW, 1), std::max(cssH, 1), error);
+    if (!webGame->window) return fail(error);
 
     std::error_code ec;
     fs::create_directories(kDataDir, ec);
@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
     Log::SetStderrLevel(LogLevel::Info);
     ResetRunState();
     Random::InitState(o.seed ? *o.seed : static_cast<std::uint32_t>(emscripten_get_now() * 1000.0));
-    game->resized();
+    webGame->resized();
     // As on the desktop: the safe area, the banner's own strip in every scene
     // and touch areas big enough for small fingers.
     Screen::safeInsets = o.safeArea;
@@ -367,23 +367,23 @@ int main(int argc, char** argv) {
     }
     PlayerPrefs::Open(std::string(kDataDir) + "/prefs.sqlite");
     if (auto* analytics = Services::offlineAnalytics()) analytics->Open(kDataDir);
-    game->echo.start();
+    webGame->echo.start();
     if (!AudioSystem::UseSdl()) Log::Warning("no sound device: playing silently");
     Log::Info("Tiny Vet starts: " + o.chain + " in a browser");
 
-    game->rt = std::make_unique<Runtime>();
-    game->renderer = std::make_unique<Renderer>(game->window.get());
+    webGame->rt = std::make_unique<Runtime>();
+    webGame->renderer = std::make_unique<Renderer>(webGame->window.get());
     // No worker threads here: every sprite is rasterised when first drawn,
     // so there is nothing to hold a frame for.
-    game->window->SetHolding(false);
+    webGame->window->SetHolding(false);
     // A scripted run draws only its screenshots, as a headless one does: its
     // frames are never shown, they all run before the callback returns.
-    game->renderer->Install(*game->rt, game->script.steps.empty());
-    if (!SceneLoader::Install(*game->rt, content, o.chain, error)) return fail(error);
+    webGame->renderer->Install(*webGame->rt, webGame->script.steps.empty());
+    if (!SceneLoader::Install(*webGame->rt, content, o.chain, error)) return fail(error);
     int first = table->entries().front().index;
     for (auto& e : table->entries()) first = std::min(first, e.index);
-    game->rt->LoadNow(first);
-    game->watch.changed();
+    webGame->rt->LoadNow(first);
+    webGame->watch.changed();
     EM_ASM({ if (Module.syncData) Module.syncData(); });
 
     // 0 fps: the browser's own frame rate (requestAnimationFrame). main
