@@ -24,6 +24,7 @@
 #include "engine/app/Script.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TargetReport.h"
+#include "engine/app/WindowInput.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
@@ -106,52 +107,6 @@ int runPrefs(const Options& o) {
     for (auto& [key, value] : PlayerPrefs::All()) std::cout << key << "=" << value << "\n";
     PlayerPrefs::Close();
     return 0;
-}
-
-// Pixels from SDL's window coordinates (origin top-left) to the engine's
-// screen (origin bottom-left, in drawable pixels).
-struct WindowInput {
-    SDL_Window* window = nullptr;
-    std::map<SDL_FingerID, int> fingers;  // SDL's finger ids → ours (0 is the primary)
-
-    Vector2 fromWindow(int x, int y) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window, &ww, &wh);
-        float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(ww, 1));
-        float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(wh, 1));
-        return {static_cast<float>(x) * sx, static_cast<float>(Screen::height) - static_cast<float>(y) * sy};
-    }
-    Vector2 fromTouch(float nx, float ny) const {
-        return {nx * static_cast<float>(Screen::width), (1.0f - ny) * static_cast<float>(Screen::height)};
-    }
-    int finger(SDL_FingerID id, bool down) {
-        auto it = fingers.find(id);
-        if (it != fingers.end()) return it->second;
-        if (!down) return -1;
-        int n = 0;
-        for (;; ++n) {
-            bool used = false;
-            for (auto& [k, v] : fingers) used |= v == n;
-            if (!used) break;
-        }
-        fingers[id] = n;
-        return n;
-    }
-};
-
-KeyCode keyFor(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        default: break;
-    }
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    return KeyCode::None;
 }
 
 // CLOCK_MONOTONIC in nanoseconds: comparable across processes, so a
@@ -244,12 +199,12 @@ public:
                         window_->SetFullscreen(!window_->isFullscreen());
                         Screen::width = backend_.width();
                         Screen::height = backend_.height();
-                    } else if (!scripted && !e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None) {
-                        Input::InjectKeyDown(keyFor(e.key.keysym.sym));
+                    } else if (!scripted && !e.key.repeat && KeyForSdl(e.key.keysym.sym) != KeyCode::None) {
+                        Input::InjectKeyDown(KeyForSdl(e.key.keysym.sym));
                     }
                     break;
                 case SDL_KEYUP:
-                    if (!scripted && keyFor(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyUp(keyFor(e.key.keysym.sym));
+                    if (!scripted && KeyForSdl(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyUp(KeyForSdl(e.key.keysym.sym));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

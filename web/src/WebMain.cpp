@@ -25,6 +25,7 @@
 #include "engine/app/Options.h"
 #include "engine/app/Script.h"
 #include "engine/app/TargetReport.h"
+#include "engine/app/WindowInput.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
@@ -58,21 +59,6 @@ namespace {
 
 // The data directory: the page mounts it on IndexedDB.
 constexpr const char* kDataDir = "/data";
-
-KeyCode keyFor(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        default: break;
-    }
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    return KeyCode::None;
-}
 
 // Files in the data directory, by size and change time: a frame that changed
 // one is followed by a write-through to IndexedDB.
@@ -128,37 +114,13 @@ public:
     std::unique_ptr<SdlWindowBackend> window;
     std::unique_ptr<Runtime> rt;
     std::unique_ptr<Renderer> renderer;
-    std::map<SDL_FingerID, int> fingers;
+    WindowInput input;
     DataWatch watch;
     AnalyticsEcho echo;
     double lastMs = 0;
     bool scriptDone = false;
     bool firstFrameShown = false;
     int backPending = 0;  // 2: press the back key this frame, 1: release it
-
-    Vector2 fromWindow(int x, int y) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window->window(), &ww, &wh);
-        float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(ww, 1));
-        float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(wh, 1));
-        return {static_cast<float>(x) * sx, static_cast<float>(Screen::height) - static_cast<float>(y) * sy};
-    }
-    Vector2 fromTouch(float nx, float ny) const {
-        return {nx * static_cast<float>(Screen::width), (1.0f - ny) * static_cast<float>(Screen::height)};
-    }
-    int finger(SDL_FingerID id, bool down) {
-        auto it = fingers.find(id);
-        if (it != fingers.end()) return it->second;
-        if (!down) return -1;
-        int n = 0;
-        for (;; ++n) {
-            bool used = false;
-            for (auto& [k, v] : fingers) used |= v == n;
-            if (!used) break;
-        }
-        fingers[id] = n;
-        return n;
-    }
 
     void resized() {
         Screen::width = window->width();
@@ -175,35 +137,35 @@ public:
                         resized();
                     break;
                 case SDL_KEYDOWN:
-                    if (!scripted && !e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None)
-                        Input::InjectKeyDown(keyFor(e.key.keysym.sym));
+                    if (!scripted && !e.key.repeat && KeyForSdl(e.key.keysym.sym) != KeyCode::None)
+                        Input::InjectKeyDown(KeyForSdl(e.key.keysym.sym));
                     break;
                 case SDL_KEYUP:
-                    if (!scripted && keyFor(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyUp(keyFor(e.key.keysym.sym));
+                    if (!scripted && KeyForSdl(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyUp(KeyForSdl(e.key.keysym.sym));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        Input::InjectPointerDown(fromWindow(e.button.x, e.button.y));
+                        Input::InjectPointerDown(input.fromWindow(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        Input::InjectPointerUp(fromWindow(e.button.x, e.button.y));
+                        Input::InjectPointerUp(input.fromWindow(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEMOTION:
-                    if (!scripted && e.motion.which != SDL_TOUCH_MOUSEID) Input::InjectPointerMove(fromWindow(e.motion.x, e.motion.y));
+                    if (!scripted && e.motion.which != SDL_TOUCH_MOUSEID) Input::InjectPointerMove(input.fromWindow(e.motion.x, e.motion.y));
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
                     if (scripted) break;
-                    int f = finger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                    int f = input.finger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                     if (f < 0) break;
-                    Vector2 p = fromTouch(e.tfinger.x, e.tfinger.y);
+                    Vector2 p = input.fromTouch(e.tfinger.x, e.tfinger.y);
                     if (e.type == SDL_FINGERDOWN) Input::InjectPointerDown(p, f);
                     else if (e.type == SDL_FINGERMOTION) Input::InjectPointerMove(p, f);
                     else {
                         Input::InjectPointerUp(p, f);
-                        fingers.erase(e.tfinger.fingerId);
+                        input.fingers.erase(e.tfinger.fingerId);
                     }
                     break;
                 }
@@ -339,6 +301,7 @@ int main(int argc, char** argv) {
     const int cssH = EM_ASM_INT({ return window.innerHeight; });
     webGame->window = SdlWindowBackend::Open("Tiny Vet", std::max(cssW, 1), std::max(cssH, 1), error);
     if (!webGame->window) return fail(error);
+    webGame->input.window = webGame->window->window();
 
     std::error_code ec;
     fs::create_directories(kDataDir, ec);

@@ -1,0 +1,50 @@
+#include "engine/app/WindowInput.h"
+
+#include <algorithm>
+
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+Vector2 WindowInput::fromWindow(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(ww, 1));
+    float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(wh, 1));
+    return {static_cast<float>(x) * sx, static_cast<float>(Screen::height) - static_cast<float>(y) * sy};
+}
+
+Vector2 WindowInput::fromTouch(float nx, float ny) const {
+    return {nx * static_cast<float>(Screen::width), (1.0f - ny) * static_cast<float>(Screen::height)};
+}
+
+int WindowInput::finger(SDL_FingerID id, bool down) {
+    auto it = fingers.find(id);
+    if (it != fingers.end()) return it->second;
+    if (!down) return -1;
+    int n = 0;
+    for (;; ++n) {
+        bool used = false;
+        for (auto& [k, v] : fingers) used |= v == n;
+        if (!used) break;
+    }
+    fingers[id] = n;
+    return n;
+}
+
+KeyCode KeyForSdl(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        default: break;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    return KeyCode::None;
+}
+
+}  // namespace engine
