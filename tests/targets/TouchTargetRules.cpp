@@ -55,7 +55,6 @@ const Exception kNotYetLaidOut[] = {
     {"LionTreatment", "/MouthInterior/*", "/MouthInterior/*", "", "the germs inside the mouth sit close together"},
     {"LionTreatment", "/Tray/TrayColl/NewTooth*", "/Tray/TrayColl/NewTooth*", "overlap", "the new teeth in the tray"},
     {"PandaTreatment", "/MouthInterior/*", "", "", "the germs inside the mouth sit close together, one under the syringe"},
-    {"ReportCheck", "/Canvas/SelectionPop/Panel/Icons/*", "/Canvas/SelectionPop/Panel/*", "", "the report icons beside Back and Next"},
     {"RoomDecoration", "/UI/CategoryList/*", "/UI/CategoryList/*", "", "the category list: items 1.5 units apart, the bar beside them"},
     {"RoomDecoration", "/UI/VariantBar/*", "/UI/VariantBar/BarToggle", "gap", "the variant bar's locks beside its toggle"},
     {"UnlockScreen", "/Canvas/Badges/Lock*", "", "overlap", "each card's lock badge lies on its card"},
