@@ -57,7 +57,6 @@ const Exception kNotYetLaidOut[] = {
     {"PandaTreatment", "/MouthInterior/*", "", "", "the germs inside the mouth sit close together, one under the syringe"},
     {"RoomDecoration", "/UI/CategoryList/*", "/UI/CategoryList/*", "", "the category list: items 1.5 units apart, the bar beside them"},
     {"RoomDecoration", "/UI/VariantBar/*", "/UI/VariantBar/BarToggle", "gap", "the variant bar's locks beside its toggle"},
-    {"UnlockScreen", "/Canvas/Badges/Lock*", "", "overlap", "each card's lock badge lies on its card"},
 };
 
 bool matches(const char* pattern, const std::string& s) {
