@@ -56,7 +56,6 @@ const Exception kNotYetLaidOut[] = {
     {"LionTreatment", "/Tray/TrayColl/NewTooth*", "/Tray/TrayColl/NewTooth*", "overlap", "the new teeth in the tray"},
     {"PandaTreatment", "/MouthInterior/*", "", "", "the germs inside the mouth sit close together, one under the syringe"},
     {"RoomDecoration", "/UI/CategoryList/*", "/UI/CategoryList/*", "", "the category list: items 1.5 units apart, the bar beside them"},
-    {"RoomDecoration", "/UI/VariantBar/*", "/UI/VariantBar/BarToggle", "gap", "the variant bar's locks beside its toggle"},
 };
 
 bool matches(const char* pattern, const std::string& s) {
