@@ -80,8 +80,10 @@ void RatePopup::build() {
     t.bold = true;
     t.alignment = TextAnchor::MiddleCenter;
 
+    // 120 apart: a star's touch area is wider than its 88-unit picture, and
+    // neighbouring areas keep a finger's clearance between them.
     for (int i = 1; i <= kStars; ++i) {
-        float x = (static_cast<float>(i) - 3.0f) * 100.0f;
+        float x = (static_cast<float>(i) - 3.0f) * 120.0f;
         ServiceOverlay::MakeButton("Star" + std::to_string(i), panel.transform(), {0.5f, 0.5f}, {88, 88}, {x, 0},
                                    "\xE2\x98\x85", [i] { Services::ratePopup().Rate(i); });
     }

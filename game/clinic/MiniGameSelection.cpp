@@ -73,9 +73,20 @@ void MiniGameSelection::NextBackBtnClicked(bool status) {
         }
         applySibling(i);
     }
+    // The icon turning into the middle takes taps once it is there: on its way
+    // it passes under Back and Next, and a press there is theirs.
+    const int turn = ++turns_;
     for (int j = 0; j < icons; ++j) {
         applyLook(j);
-        engine::DOMove(gamesIcon[j]->transform(), positions[currentPos[j]]->position(), kTurnSeconds);
+        auto button = gamesIcon[j]->GetComponent<engine::Button>();
+        const bool arriving = button && button->interactable;
+        if (arriving) button->interactable = false;
+        auto move = engine::DOMove(gamesIcon[j]->transform(), positions[currentPos[j]]->position(), kTurnSeconds);
+        if (arriving)
+            move.OnComplete([this, j, turn] {
+                if (turn != turns_) return;  // a later turn moved it on
+                if (auto b = gamesIcon[j]->GetComponent<engine::Button>()) b->interactable = true;
+            });
     }
 }
 

@@ -85,6 +85,7 @@ private:
     // the table keeps its sibling index and scale and cannot be tapped.
     void applySibling(int icon);
     void applyLook(int icon);
+    int turns_ = 0;  // Next/Back presses so far: an arrival counts only for the latest turn
 };
 
 }  // namespace game

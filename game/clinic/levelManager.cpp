@@ -128,7 +128,12 @@ void levelManager::Start() {
     }
 }
 
-void levelManager::DelayGrid() { PickGrid::Arrive(leftGrid, kGridRest, PickGrid::kSlideSeconds); }
+// The first button takes taps once the grid rests: on its way in it passes
+// under the gear.
+void levelManager::DelayGrid() {
+    engine::Ref<engine::GameObject> first = mainGrid.empty() ? engine::Ref<engine::GameObject>{} : mainGrid[0];
+    PickGrid::Arrive(leftGrid, kGridRest, PickGrid::kSlideSeconds, first);
+}
 
 // ---- the grid: one table row per category ---------------------------------------
 

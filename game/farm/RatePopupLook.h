@@ -15,7 +15,9 @@ class RatePopupLook : public engine::Behaviour {
     TV_CLASS(RatePopupLook, engine::Behaviour)
 public:
     static constexpr float kPanelWidth = 760, kPanelHeight = 460;
-    static constexpr float kStarSize = 120, kStarSpacing = 135, kStarY = -10;
+    // Neighbouring stars keep a finger's clearance (2 mm on a dense phone)
+    // between them; five of them still fit the panel's width.
+    static constexpr float kStarSize = 116, kStarSpacing = 148, kStarY = -10;
     static constexpr float kCloseSize = 120, kCloseInset = 34;
 
     engine::SpriteRef panelSprite;

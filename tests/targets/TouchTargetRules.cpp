@@ -48,19 +48,14 @@ const Exception kDeliberate[] = {
 const Exception kNotYetLaidOut[] = {
     {"BagPack", "/Tray/*", "/Tray/*", "overlap", "the tray's items stand 1.5 units apart, padded to 1.75"},
     {"BagPack", "/Tray/*", "/Panels/*", "gap", "the tray's last column beside the variant panel"},
-    {"ClinicDecoration", "/Settings/SettingsButton", "/LeftGrid/FloorButton", "", "the grid's top button under the gear"},
     {"CowFeeding", "/MilkCanLoading/Can*", "/MilkCanLoading/Can*", "overlap", "the milk cans stand 1.4 units apart"},
     {"MilkFactory", "/Can*", "/Can*", "overlap", "the truck's can slots stand 1.4 units apart"},
     {"MilkFactory", "/Milk Can*", "/Milk Can*", "overlap", "the filled cans stand 1.4 units apart"},
-    {"FarmSelection", "/RatePopup/Dim/Panel/Star*", "/RatePopup/Dim/Panel/Star*", "gap", "the five stars, 1.4 mm apart"},
     {"HippoTreatment", "/PuzzleMiniGame/Bones/Bone*", "/PuzzleMiniGame/Bones/Bone*", "overlap", "the bones lie in a heap"},
     {"LionTreatment", "/MouthInterior/*", "/MouthInterior/*", "", "the germs inside the mouth sit close together"},
     {"LionTreatment", "/Tray/TrayColl/NewTooth*", "/Tray/TrayColl/NewTooth*", "overlap", "the new teeth in the tray"},
     {"PandaTreatment", "/MouthInterior/*", "", "", "the germs inside the mouth sit close together, one under the syringe"},
-    {"ReportCheck", "/Canvas/SelectionPop/Panel/Icons/*", "/Canvas/SelectionPop/Panel/*", "", "the report icons beside Back and Next"},
     {"RoomDecoration", "/UI/CategoryList/*", "/UI/CategoryList/*", "", "the category list: items 1.5 units apart, the bar beside them"},
-    {"RoomDecoration", "/UI/VariantBar/*", "/UI/VariantBar/BarToggle", "gap", "the variant bar's locks beside its toggle"},
-    {"UnlockScreen", "/Canvas/Badges/Lock*", "", "overlap", "each card's lock badge lies on its card"},
 };
 
 bool matches(const char* pattern, const std::string& s) {

@@ -167,6 +167,26 @@ TEST_F(ReportCheckTest, EachTurnGivesEveryIconItsSlotsLookAndPlace) {
     }
 }
 
+// On its way to the middle an icon passes under Back and Next: it takes taps
+// only once it is there, and after two quick turns only the latest arrival counts.
+TEST_F(ReportCheckTest, TheIconTurningIntoTheMiddleIsTappableOnlyOnceItArrives) {
+    OpenCarousel(0);
+    auto tappable = [] {
+        std::vector<int> icons;
+        for (int i = 0; i < static_cast<int>(carousel()->gamesIcon.size()); ++i)
+            if (iconButton(i).interactable) icons.push_back(i);
+        return icons;
+    };
+    carousel()->NextBackBtnClicked(true);
+    Seconds(MiniGameSelection::kTurnSeconds / 2);
+    EXPECT_TRUE(tappable().empty());
+    carousel()->NextBackBtnClicked(true);  // again, before the first turn ends
+    Seconds(MiniGameSelection::kTurnSeconds * 0.6f);  // the first turn's moves are done
+    EXPECT_TRUE(tappable().empty());
+    Seconds(MiniGameSelection::kTurnSeconds * 0.6f);
+    EXPECT_EQ(tappable(), std::vector<int>{middleIcon()});
+}
+
 TEST_F(ReportCheckTest, EveryPatientsReportComesUpWithIcon1InItsSlotAndLeadsToItsTreatment) {
     struct Case {
         int patient;
