@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -567,26 +568,37 @@ std::size_t SoundSynth::SampleCount(const Recipe& recipe) { return toSample(reci
 std::vector<float> SoundSynth::Render(const Recipe& recipe, std::uint32_t seed) {
     const std::size_t total = SampleCount(recipe);
     std::vector<double> mix(total, 0.0);
-    std::vector<double> own;  // a filtered layer is rendered on its own first
+    // A filtered layer's notes follow one another, each writing only its own span, so
+    // each is made alone and run through the layer's filter in order (silence between
+    // them too): the same samples as filtering a whole copy of the layer, without
+    // holding one as long as the clip (a minute of music is tens of megabytes).
+    std::vector<double> note;
     for (std::size_t li = 0; li < recipe.layers.size(); ++li) {
         const Layer& layer = recipe.layers[li];
         Noise noise(seed ^ (0x9E3779B9u * static_cast<std::uint32_t>(li + 1)));
-        std::vector<double>& into = layer.lowpass > 0 ? own : mix;
-        if (layer.lowpass > 0) own.assign(total, 0.0);
+        std::optional<Biquad> filter;
+        if (layer.lowpass > 0) filter = Biquad::LowPass(layer.lowpass);
+        std::size_t filtered = 0;  // samples of the layer through its filter so far
         double t = layer.start;
         for (const Note& n : layer.notes) {
             std::size_t s0 = std::min(toSample(t), total);
             t += n.dur;
             std::size_t s1 = std::min(toSample(t), total);
-            if (!n.rest && s1 > s0) renderNote(n, into, s0, s1, noise);
+            if (!filter) {
+                if (!n.rest && s1 > s0) renderNote(n, mix, s0, s1, noise);
+                continue;
+            }
+            for (; filtered < s0; ++filtered) mix[filtered] += (*filter)(0.0);
+            if (n.rest || s1 <= s0) continue;
+            note.assign(s1 - s0, 0.0);
+            renderNote(n, note, 0, s1 - s0, noise);
+            for (std::size_t i = std::max(filtered, s0) - s0; i < note.size(); ++i) mix[s0 + i] += (*filter)(note[i]);
+            filtered = std::max(filtered, s1);
         }
-        if (layer.lowpass > 0) {
-            Biquad filter = Biquad::LowPass(layer.lowpass);
-            for (std::size_t i = 0; i < total; ++i) mix[i] += filter(own[i]);
-        }
+        if (filter)
+            for (; filtered < total; ++filtered) mix[filtered] += (*filter)(0.0);
     }
-
-    std::vector<double>().swap(own);  // done with: not kept while the output is made
+    std::vector<double>().swap(note);
 
     double peak = 0;
     for (double v : mix) peak = std::max(peak, std::fabs(v));
