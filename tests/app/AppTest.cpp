@@ -71,7 +71,12 @@ protected:
         fs::create_directories(home);
         testsupport::LetThrough(root);
         testsupport::GiveTo(home, user);
-        const std::string cmd = "cd " + quote(home.string()) + " && SDL_AUDIODRIVER=dummy " + quote(TINYVET_BINARY) + " " +
+        // A copy of the binary beside the content: the build tree may lie
+        // below a folder that only its owner may enter.
+        const fs::path binary = root / "tinyvet";
+        if (!fs::exists(binary)) fs::copy_file(TINYVET_BINARY, binary);
+        fs::permissions(binary, fs::perms(0755));
+        const std::string cmd = "cd " + quote(home.string()) + " && SDL_AUDIODRIVER=dummy " + quote(binary.string()) + " " +
                                 args + " >out.txt 2>err.txt </dev/null";
         Outcome r;
         r.status = testsupport::RunAs(user, [&] {
