@@ -199,41 +199,12 @@ public:
                         window_->SetFullscreen(!window_->isFullscreen());
                         Screen::width = backend_.width();
                         Screen::height = backend_.height();
-                    } else if (!scripted && !e.key.repeat && KeyForSdl(e.key.keysym.sym) != KeyCode::None) {
-                        Input::InjectKeyDown(KeyForSdl(e.key.keysym.sym));
+                        break;
                     }
+                    [[fallthrough]];
+                default:
+                    if (!scripted) input_.Inject(e);
                     break;
-                case SDL_KEYUP:
-                    if (!scripted && KeyForSdl(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyUp(KeyForSdl(e.key.keysym.sym));
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        Input::InjectPointerDown(input_.fromWindow(e.button.x, e.button.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        Input::InjectPointerUp(input_.fromWindow(e.button.x, e.button.y));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (!scripted && e.motion.which != SDL_TOUCH_MOUSEID)
-                        Input::InjectPointerMove(input_.fromWindow(e.motion.x, e.motion.y));
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    if (scripted) break;
-                    int f = input_.finger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-                    if (f < 0) break;
-                    Vector2 p = input_.fromTouch(e.tfinger.x, e.tfinger.y);
-                    if (e.type == SDL_FINGERDOWN) Input::InjectPointerDown(p, f);
-                    else if (e.type == SDL_FINGERMOTION) Input::InjectPointerMove(p, f);
-                    else {
-                        Input::InjectPointerUp(p, f);
-                        input_.fingers.erase(e.tfinger.fingerId);
-                    }
-                    break;
-                }
-                default: break;
             }
         }
     }

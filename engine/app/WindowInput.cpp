@@ -32,6 +32,44 @@ int WindowInput::finger(SDL_FingerID id, bool down) {
     return n;
 }
 
+void WindowInput::Inject(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && KeyForSdl(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyDown(KeyForSdl(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP:
+            if (KeyForSdl(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyUp(KeyForSdl(e.key.keysym.sym));
+            break;
+        // A touch also arrives as a made-up mouse event; the finger event is the one taken.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::InjectPointerDown(fromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::InjectPointerUp(fromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) Input::InjectPointerMove(fromWindow(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int f = finger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (f < 0) break;
+            Vector2 p = fromTouch(e.tfinger.x, e.tfinger.y);
+            if (e.type == SDL_FINGERDOWN) Input::InjectPointerDown(p, f);
+            else if (e.type == SDL_FINGERMOTION) Input::InjectPointerMove(p, f);
+            else {
+                Input::InjectPointerUp(p, f);
+                fingers.erase(e.tfinger.fingerId);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
 KeyCode KeyForSdl(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;

@@ -22,6 +22,9 @@ struct WindowInput {
     // Ours for SDL's id: a new finger takes the lowest number free; -1 for a
     // finger that was never down.
     int finger(SDL_FingerID id, bool down);
+    // A key, mouse or finger event, handed to the engine's input; other events
+    // are left to the host.
+    void Inject(const SDL_Event& e);
 };
 
 // KeyCode::None for keys the game does not use.

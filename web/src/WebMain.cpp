@@ -136,40 +136,9 @@ public:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                         resized();
                     break;
-                case SDL_KEYDOWN:
-                    if (!scripted && !e.key.repeat && KeyForSdl(e.key.keysym.sym) != KeyCode::None)
-                        Input::InjectKeyDown(KeyForSdl(e.key.keysym.sym));
+                default:
+                    if (!scripted) input.Inject(e);
                     break;
-                case SDL_KEYUP:
-                    if (!scripted && KeyForSdl(e.key.keysym.sym) != KeyCode::None) Input::InjectKeyUp(KeyForSdl(e.key.keysym.sym));
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        Input::InjectPointerDown(input.fromWindow(e.button.x, e.button.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (!scripted && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        Input::InjectPointerUp(input.fromWindow(e.button.x, e.button.y));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (!scripted && e.motion.which != SDL_TOUCH_MOUSEID) Input::InjectPointerMove(input.fromWindow(e.motion.x, e.motion.y));
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    if (scripted) break;
-                    int f = input.finger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-                    if (f < 0) break;
-                    Vector2 p = input.fromTouch(e.tfinger.x, e.tfinger.y);
-                    if (e.type == SDL_FINGERDOWN) Input::InjectPointerDown(p, f);
-                    else if (e.type == SDL_FINGERMOTION) Input::InjectPointerMove(p, f);
-                    else {
-                        Input::InjectPointerUp(p, f);
-                        input.fingers.erase(e.tfinger.fingerId);
-                    }
-                    break;
-                }
-                default: break;
             }
         }
         // The browser's back button, as the device back key: pressed for one frame.

@@ -36,6 +36,16 @@ private:
     engine::Runtime& rt_;
 };
 
+// Plays script lines on rt; fails the test with the runner's message.
+inline void PlayScript(engine::Runtime& rt, const std::string& text) {
+    engine::Script script;
+    std::string err;
+    ASSERT_TRUE(engine::Script::Parse("test.txt", text, script, err)) << err;
+    FrameHost host(rt);
+    engine::ScriptRunner runner(script, host);
+    ASSERT_EQ(runner.Run(), engine::ScriptRunner::Result::Done) << runner.error();
+}
+
 class FrameLevelTest : public enginetest::EngineTest {
 protected:
     static constexpr int kLevel = 8;
@@ -89,15 +99,7 @@ protected:
         }
     }
 
-    // Plays script lines; fails the test with the runner's message.
-    void Play(const std::string& text) {
-        engine::Script script;
-        std::string err;
-        ASSERT_TRUE(engine::Script::Parse("test.txt", text, script, err)) << err;
-        FrameHost host(*rt);
-        engine::ScriptRunner runner(script, host);
-        ASSERT_EQ(runner.Run(), engine::ScriptRunner::Result::Done) << runner.error();
-    }
+    void Play(const std::string& text) { PlayScript(*rt, text); }
 
     game::AudioManager& bank() { return *game::AudioManager::instance; }
     engine::AudioSource& at(int position) { return *bank().SourceAt(position); }

@@ -49,14 +49,7 @@ protected:
         EngineTest::TearDown();
         engine::SoundBank::Main().Clear();
     }
-    void Play(const std::string& text) {
-        engine::Script script;
-        std::string err;
-        ASSERT_TRUE(engine::Script::Parse("test.txt", text, script, err)) << err;
-        FrameHost host(*rt);
-        engine::ScriptRunner runner(script, host);
-        ASSERT_EQ(runner.Run(), engine::ScriptRunner::Result::Done) << runner.error();
-    }
+    void Play(const std::string& text) { PlayScript(*rt, text); }
     engine::GameObject& object(const char* path) {
         auto f = engine::ScriptTargets::Resolve(path);
         EXPECT_NE(f.object, nullptr) << path << ": " << f.why;

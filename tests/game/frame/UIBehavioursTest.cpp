@@ -312,14 +312,7 @@ protected:
         button.targetObject = target;
         return button;
     }
-    void Play(const std::string& text) {
-        engine::Script script;
-        std::string err;
-        ASSERT_TRUE(engine::Script::Parse("test.txt", text, script, err)) << err;
-        FrameHost host(*rt);
-        engine::ScriptRunner runner(script, host);
-        ASSERT_EQ(runner.Run(), engine::ScriptRunner::Result::Done) << runner.error();
-    }
+    void Play(const std::string& text) { PlayScript(*rt, text); }
 
     TapCounter* a = nullptr;
     TapCounter* b = nullptr;
