@@ -37,9 +37,12 @@ class RoomDecoration : public engine::Behaviour {
     static constexpr engine::Color kHint{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 128 / 255.0f};
     static constexpr engine::Color kHidden{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 0};
     static constexpr engine::Color kPlaced{1, 1, 1, 1};
-    // Canvas units the list and the bar travel.
-    static constexpr float kGridIn = 236;
-    static constexpr float kGridOut = 230;
+    // Canvas units the list and the bar travel. The list travels its own
+    // width (its panel is 320 wide, two finger-sized columns), so that away it
+    // lies just past the screen's right edge with only its toggle showing; it
+    // arrives from 6 further out.
+    static constexpr float kGridIn = 326;
+    static constexpr float kGridOut = 320;
     static constexpr float kGridOutHeight = -8;
     static constexpr float kBarFirstRise = 182;
     static constexpr float kBarSwap = 325;

@@ -55,7 +55,6 @@ const Exception kNotYetLaidOut[] = {
     {"LionTreatment", "/MouthInterior/*", "/MouthInterior/*", "", "the germs inside the mouth sit close together"},
     {"LionTreatment", "/Tray/TrayColl/NewTooth*", "/Tray/TrayColl/NewTooth*", "overlap", "the new teeth in the tray"},
     {"PandaTreatment", "/MouthInterior/*", "", "", "the germs inside the mouth sit close together, one under the syringe"},
-    {"RoomDecoration", "/UI/CategoryList/*", "/UI/CategoryList/*", "", "the category list: items 1.5 units apart, the bar beside them"},
 };
 
 bool matches(const char* pattern, const std::string& s) {

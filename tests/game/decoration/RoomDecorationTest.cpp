@@ -9,10 +9,13 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/UI.h"
 #include "game/decoration/AttacherObjects.h"
 #include "game/decoration/RoomDecoration.h"
@@ -235,15 +238,54 @@ TEST_F(RoomDecorationTest, TheListToggleMovesItOutAndBackIn) {
     EXPECT_FLOAT_EQ(in.y, 0);
     r.GridInside();
     Seconds(0.6f);
-    EXPECT_FLOAT_EQ(g.localPosition().x, in.x + 230);
+    EXPECT_FLOAT_EQ(g.localPosition().x, in.x + RoomDecoration::kGridOut);
     EXPECT_FLOAT_EQ(g.localPosition().y, -8);
     EXPECT_FALSE(Tappable(*r.content[0]));
+    // Away means off the screen, all but the toggle that brings it back.
+    const float screenRight = static_cast<float>(engine::Screen::width);
+    EXPECT_GE(Path("UI/CategoryList/Panel").GetComponent<engine::RectTransform>()->ScreenRect().xMin(), screenRight - 1);
+    const engine::Rect toggle = r.gridIn->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_LE(toggle.xMax(), screenRight);
+    EXPECT_GT(toggle.xMin(), 0);
     r.GridInside();
     Seconds(0.6f);
     EXPECT_FLOAT_EQ(g.localPosition().x, in.x);  // back where it was, so toggling never walks it away
     EXPECT_FLOAT_EQ(g.localPosition().y, 0);
     EXPECT_TRUE(Tappable(*r.content[1]));
     EXPECT_FALSE(Tappable(*r.content[0]));  // the opened category (0 before any) stays off
+}
+
+// The list scrolls under the finger wherever it is pressed, on a category or
+// on its scrollbar, which only shows where the list is: a press there is the
+// list's, and a category dragged is not opened.
+TEST_F(RoomDecorationTest, TheListIsDraggedByItsCategoriesAndItsBarOnlyShowsWhereItIs) {
+    auto& r = Room();
+    GameObject& panel = Path("UI/CategoryList/Panel");
+    auto* list = panel.GetComponent<engine::ScrollRect>().get();
+    auto* bar = Path("UI/CategoryList/Panel/Scrollbar").GetComponent<engine::Scrollbar>().get();
+    ASSERT_TRUE(list && bar);
+    const engine::Vector2 barAt = bar->GetComponent<engine::RectTransform>()->ScreenCenter();
+    EXPECT_EQ(engine::UI::ControlAt(barAt), list) << "the bar takes the press itself";
+
+    for (const char* from : {"Cat2", "Scrollbar"}) {
+        SCOPED_TRACE(from);
+        list->SetVerticalNormalizedPosition(1);
+        Frames(1);
+        GameObject& start = std::string(from) == "Scrollbar" ? bar->gameObject() : *r.content[2];
+        const engine::Vector2 at = start.GetComponent<engine::RectTransform>()->ScreenCenter();
+        engine::Input::InjectPointerDown(at);
+        Frames(1);
+        for (int s = 1; s <= 5; ++s) {
+            engine::Input::InjectPointerMove(at + engine::Vector2{0, 20.0f * s});
+            Frames(1);
+        }
+        engine::Input::InjectPointerUp(at + engine::Vector2{0, 100});
+        Frames(2);
+        EXPECT_LT(list->verticalNormalizedPosition(), 0.5f) << "the list did not follow the finger up";
+        EXPECT_LT(bar->value(), 0.5f) << "the bar does not show where the list is";
+        EXPECT_FALSE(r.barMoving()) << "the drag opened a category";
+        EXPECT_FALSE(r.gridBar->transform().GetChild(2).gameObject().activeSelf());
+    }
 }
 
 // The bar and the list each rest at one of two places, whatever the child
