@@ -48,9 +48,6 @@ const Exception kDeliberate[] = {
 const Exception kNotYetLaidOut[] = {
     {"BagPack", "/Tray/*", "/Tray/*", "overlap", "the tray's items stand 1.5 units apart, padded to 1.75"},
     {"BagPack", "/Tray/*", "/Panels/*", "gap", "the tray's last column beside the variant panel"},
-    {"CowFeeding", "/MilkCanLoading/Can*", "/MilkCanLoading/Can*", "overlap", "the milk cans stand 1.4 units apart"},
-    {"MilkFactory", "/Can*", "/Can*", "overlap", "the truck's can slots stand 1.4 units apart"},
-    {"MilkFactory", "/Milk Can*", "/Milk Can*", "overlap", "the filled cans stand 1.4 units apart"},
     {"HippoTreatment", "/PuzzleMiniGame/Bones/Bone*", "/PuzzleMiniGame/Bones/Bone*", "overlap", "the bones lie in a heap"},
     {"LionTreatment", "/MouthInterior/*", "/MouthInterior/*", "", "the germs inside the mouth sit close together"},
     {"LionTreatment", "/Tray/TrayColl/NewTooth*", "/Tray/TrayColl/NewTooth*", "overlap", "the new teeth in the tray"},

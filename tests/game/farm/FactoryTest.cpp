@@ -3,8 +3,10 @@
 // the handle, the rollers and the way on to the bottling hall.
 #include <string>
 
+#include "engine/app/TargetReport.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/input/TouchArea.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -186,18 +188,29 @@ protected:
         FactoryTest::SetUp();
         engine::Screen::width = GetParam().width;
         engine::Screen::height = GetParam().height;
+        // The game's own least touch area, so the whole area a finger may press is measured.
+        engine::TouchTargetPolicy policy;
+        std::string error;
+        ASSERT_TRUE(engine::TouchTargetPolicy::Load(frametest::kContent + "/touch_targets.json", policy, error)) << error;
+        engine::TouchArea::minSideUnits = policy.minSide;
     }
+    void TearDown() override {
+        engine::TouchArea::minSideUnits = 0;
+        FactoryTest::TearDown();
+    }
+    // Each station takes part and its whole touch area lies on screen.
     static void ExpectInView(std::initializer_list<const char*> paths, const char* when) {
-        auto* cam = engine::Camera::main();
-        const float halfW = cam->worldWidth() / 2, halfH = cam->worldHeight() / 2;
-        const engine::Vector3 c = cam->transform().position();
+        const engine::Camera::WorldRect view = engine::Camera::main()->ViewRect();
         for (const char* path : paths) {
             auto box = Obj(path).GetComponent<engine::Collider2D>();
             ASSERT_TRUE(box) << path;
-            const engine::Vector2 at = box->worldCenter();
-            EXPECT_TRUE(at.x > c.x - halfW && at.x < c.x + halfW && at.y > c.y - halfH && at.y < c.y + halfH)
-                << when << ": " << path << " at x " << at.x << " outside the view " << c.x - halfW << ".."
-                << c.x + halfW;
+            const engine::Bounds area = box->hitBounds();
+            ASSERT_FALSE(area.isEmpty()) << when << ": " << path << " takes no part";
+            EXPECT_TRUE(area.min().x >= view.xMin && area.max().x <= view.xMax && area.min().y >= view.yMin &&
+                        area.max().y <= view.yMax)
+                << when << ": " << path << " spans x " << area.min().x << ".." << area.max().x << ", y "
+                << area.min().y << ".." << area.max().y << ", the view " << view.xMin << ".." << view.xMax << ", "
+                << view.yMin << ".." << view.yMax;
         }
     }
 };
@@ -209,15 +222,19 @@ TEST_P(FactoryOnScreen, EveryStationIsInViewWhenItWaits) {
     ExpectInView({"Milk Can 1", "Milk Can 2", "Milk Can 3", "Can1", "Can2", "Can3"}, "arrived");
     for (int i = 1; i <= 3; ++i) Bring("Milk Can " + std::to_string(i), "Can" + std::to_string(i));
     Seconds(game::PlacementOfCans::kCameraSeconds + 0.1f);
-    ExpectInView({"Can1", "Can2", "Can3", "Burner Drop", "Handle"}, "at the burner");
+    ExpectInView({"Can1", "Can2", "Can3", "Burner Drop"}, "at the burner");
     for (const char* can : {"Can1", "Can2", "Can3"}) {
         Bring(can, "Burner Drop");
         Seconds(MilkDownIntoBurner::kPourSeconds + 0.05f);
     }
+    ExpectInView({"Handle"}, "the burner full");
     TapWorld("Handle");
     Seconds(game::HandleDown::kHandleSeconds + game::HandleDown::kMachineSeconds + game::HandleDown::kWaitSeconds +
             game::HandleDown::kPanSeconds + 0.2f);
-    ExpectInView({"Roller", "Roller1", "Roller2A", "Roller2B"}, "at the rollers");
+    ExpectInView({"Roller", "Roller1"}, "at the rollers");
+    TapWorld("Roller");
+    Seconds(game::MoveRoller::kSpinSeconds + 0.1f);
+    ExpectInView({"Roller2A", "Roller2B"}, "the rollers spun");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FactoryOnScreen,
