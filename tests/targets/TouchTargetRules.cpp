@@ -51,7 +51,6 @@ const Exception kNotYetLaidOut[] = {
     {"CowFeeding", "/MilkCanLoading/Can*", "/MilkCanLoading/Can*", "overlap", "the milk cans stand 1.4 units apart"},
     {"MilkFactory", "/Can*", "/Can*", "overlap", "the truck's can slots stand 1.4 units apart"},
     {"MilkFactory", "/Milk Can*", "/Milk Can*", "overlap", "the filled cans stand 1.4 units apart"},
-    {"HippoTreatment", "/PuzzleMiniGame/Bones/Bone*", "/PuzzleMiniGame/Bones/Bone*", "overlap", "the bones lie in a heap"},
     {"LionTreatment", "/MouthInterior/*", "/MouthInterior/*", "", "the germs inside the mouth sit close together"},
     {"LionTreatment", "/Tray/TrayColl/NewTooth*", "/Tray/TrayColl/NewTooth*", "overlap", "the new teeth in the tray"},
     {"PandaTreatment", "/MouthInterior/*", "", "", "the germs inside the mouth sit close together, one under the syringe"},
