@@ -51,7 +51,6 @@ const Exception kNotYetLaidOut[] = {
     {"CowFeeding", "/MilkCanLoading/Can*", "/MilkCanLoading/Can*", "overlap", "the milk cans stand 1.4 units apart"},
     {"MilkFactory", "/Can*", "/Can*", "overlap", "the truck's can slots stand 1.4 units apart"},
     {"MilkFactory", "/Milk Can*", "/Milk Can*", "overlap", "the filled cans stand 1.4 units apart"},
-    {"PandaTreatment", "/MouthInterior/*", "", "", "the germs inside the mouth sit close together, one under the syringe"},
     {"RoomDecoration", "/UI/CategoryList/*", "/UI/CategoryList/*", "", "the category list: items 1.5 units apart, the bar beside them"},
 };
 
