@@ -48,10 +48,6 @@ const Exception kDeliberate[] = {
 const Exception kNotYetLaidOut[] = {
     {"BagPack", "/Tray/*", "/Tray/*", "overlap", "the tray's items stand 1.5 units apart, padded to 1.75"},
     {"BagPack", "/Tray/*", "/Panels/*", "gap", "the tray's last column beside the variant panel"},
-    {"HippoTreatment", "/PuzzleMiniGame/Bones/Bone*", "/PuzzleMiniGame/Bones/Bone*", "overlap", "the bones lie in a heap"},
-    {"LionTreatment", "/MouthInterior/*", "/MouthInterior/*", "", "the germs inside the mouth sit close together"},
-    {"LionTreatment", "/Tray/TrayColl/NewTooth*", "/Tray/TrayColl/NewTooth*", "overlap", "the new teeth in the tray"},
-    {"PandaTreatment", "/MouthInterior/*", "", "", "the germs inside the mouth sit close together, one under the syringe"},
 };
 
 bool matches(const char* pattern, const std::string& s) {
