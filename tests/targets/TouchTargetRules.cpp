@@ -46,8 +46,6 @@ const Exception kDeliberate[] = {
 // Still too close together: faults known and not yet laid out again (each a
 // move of several objects that the game's code also places).
 const Exception kNotYetLaidOut[] = {
-    {"BagPack", "/Tray/*", "/Tray/*", "overlap", "the tray's items stand 1.5 units apart, padded to 1.75"},
-    {"BagPack", "/Tray/*", "/Panels/*", "gap", "the tray's last column beside the variant panel"},
     {"CowFeeding", "/MilkCanLoading/Can*", "/MilkCanLoading/Can*", "overlap", "the milk cans stand 1.4 units apart"},
     {"MilkFactory", "/Can*", "/Can*", "overlap", "the truck's can slots stand 1.4 units apart"},
     {"MilkFactory", "/Milk Can*", "/Milk Can*", "overlap", "the filled cans stand 1.4 units apart"},
