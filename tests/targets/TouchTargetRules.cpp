@@ -26,7 +26,7 @@ struct Target {
     bool child() const { return kind == "child"; }
 };
 
-// The places the rules do not hold. A rule is "size", "overlap", "gap" or
+// The places the rules do not hold on purpose. A rule is "size", "overlap", "gap" or
 // "grown-up gap"; a path ending in * names a subtree or a numbered family.
 struct Exception {
     const char* scene;
@@ -35,19 +35,12 @@ struct Exception {
     const char* rule;
     const char* reason;
 };
-// On purpose.
 const Exception kDeliberate[] = {
     {"Bottling", "/Puzzle/Piece*", "/Puzzle/Piece*", "overlap",
      "the nine tiles of the picture puzzle lie edge to edge as one picture, 2.05 units apart (12 mm on the "
      "phone); a turned tile's box reaches over its neighbours, and a press goes to the tile whose own shape "
      "is under the finger"},
     {"Bottling", "/Puzzle/Piece*", "/Puzzle/Piece*", "gap", "the same tiles, edge to edge"},
-};
-// Still too close together: faults known and not yet laid out again (each a
-// move of several objects that the game's code also places).
-const Exception kNotYetLaidOut[] = {
-    {"BagPack", "/Tray/*", "/Tray/*", "overlap", "the tray's items stand 1.5 units apart, padded to 1.75"},
-    {"BagPack", "/Tray/*", "/Panels/*", "gap", "the tray's last column beside the variant panel"},
 };
 
 bool matches(const char* pattern, const std::string& s) {
@@ -66,8 +59,6 @@ bool listed(const Exception& e, const std::string& rule, const Target& a, const 
 
 bool excepted(const std::string& rule, const Target& a, const Target* b) {
     for (const Exception& e : kDeliberate)
-        if (listed(e, rule, a, b)) return true;
-    for (const Exception& e : kNotYetLaidOut)
         if (listed(e, rule, a, b)) return true;
     return false;
 }
