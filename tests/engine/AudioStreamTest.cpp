@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/Log.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -96,6 +100,64 @@ TEST_F(AudioStreamTest, TheGamesMusicIsStreamedFromItsFirstSample) {
         stream->Read(start.data(), start.size());
         EXPECT_EQ(start, std::vector<std::int16_t>(clip->pcm().begin(), clip->pcm().begin() + 4096)) << music;
     }
+}
+
+// On SDL's dummy driver (a device that plays nothing but runs the mixer and its
+// channel effects, on its own thread): a streamed clip plays looped, pauses,
+// outlives the bank that made it, stops and plays again, with no error.
+class AudioStreamDeviceTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!AudioSystem::UseSdl()) GTEST_SKIP() << "no SDL dummy audio driver here";
+        std::string error;
+        ASSERT_TRUE(SoundBank::Main().LoadText(R"({
+            "Music": {"loudness": -15, "layers": [{"wave": "triangle", "lowpass": 3000, "dur": 0.5, "repeat": 21,
+                                                   "pattern": "C4 E4 G4 _"}]},
+            "Half":  {"freq": 440, "dur": 0.5}
+        })", "test sounds", error)) << error;
+        ASSERT_TRUE(SoundBank::Main().Find("Music")->streamed());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AudioSystem::UseNull();
+        SoundBank::Main().Clear();
+    }
+
+    AudioSource& Source(const char* clip) {
+        AudioSource& s = Make("Speaker").AddComponent<AudioSource>();
+        s.playOnAwake = false;
+        s.clip = SoundRef{clip};
+        return s;
+    }
+};
+
+TEST_F(AudioStreamDeviceTest, MusicStreamsThroughAPauseAReloadAndAStop) {
+    AudioSource& music = Source("Music");
+    music.loop = true;
+    music.Play();
+    AudioSource& once = Source("Half");
+    once.Play();
+    EXPECT_TRUE(music.isPlaying());
+    Frames(6);
+    music.Pause();
+    Frames(3);
+    EXPECT_FALSE(music.isPlaying());
+    music.UnPause();
+    EXPECT_TRUE(music.isPlaying());
+    music.Stop();
+    EXPECT_FALSE(music.isPlaying());
+    music.Play();
+    EXPECT_TRUE(music.isPlaying()) << "played again from its start";
+    std::string error;
+    ASSERT_TRUE(SoundBank::Main().LoadText(R"({"Other": {"freq": 880, "dur": 0.1}})", "new sounds", error)) << error;
+    Frames(30);
+    EXPECT_FALSE(once.isPlaying());
+    EXPECT_TRUE(music.isPlaying()) << "the stream keeps the clip it reads";
+    music.Stop();
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0);
 }
 
 }  // namespace
