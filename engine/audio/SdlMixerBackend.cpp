@@ -154,9 +154,10 @@ bool SdlMixerBackend::streams(const Voice& v) const { return silence_ && v.loop 
 // Only once the channel is halted: Mix_HaltChannel waits for the audio thread, so
 // its effect is done with the stream.
 void SdlMixerBackend::dropStream(int channel) {
-    if (channel < 0 || static_cast<std::size_t>(channel) >= streaming_.size() || !streaming_[static_cast<std::size_t>(channel)]) return;
+    const auto at = static_cast<std::size_t>(channel);
+    if (channel < 0 || at >= streaming_.size() || !streaming_[at]) return;
     Mix_UnregisterAllEffects(channel);
-    streaming_[static_cast<std::size_t>(channel)].reset();
+    streaming_[at].reset();
 }
 
 bool SdlMixerBackend::startVoice(Voice& v) {

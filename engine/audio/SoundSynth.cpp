@@ -419,7 +419,9 @@ std::size_t toSample(double seconds);
 class LoudnessMeter {
 public:
     LoudnessMeter(std::size_t n, bool fadedEnds)
-        : n_(n), fade_(fadedEnds ? std::min(toSample(SoundSynth::kFadeSeconds), n / 2) : 0), power_(std::min(kWindow, n)) {}
+        : n_(n),
+          fade_(fadedEnds ? std::min(toSample(SoundSynth::kFadeSeconds), n / 2) : 0),
+          power_(std::min(kWindow, n)) {}
 
     void Add(double x) {
         const std::size_t i = i_++;
