@@ -29,6 +29,18 @@ struct SdlMixerBackend::Chunk {
     }
 };
 
+// A streamed clip on a channel: the channel's effect reads it on the audio thread.
+struct SdlMixerBackend::Streaming {
+    std::shared_ptr<const AudioClip> clip;  // what the stream reads stays alive
+    std::unique_ptr<AudioClip::Stream> stream;
+
+    // Writes the clip's next samples over the silence the channel plays (16-bit mono).
+    static void Fill(int /*channel*/, void* bytes, int length, void* self) {
+        static_cast<Streaming*>(self)->stream->Read(static_cast<std::int16_t*>(bytes),
+                                                    static_cast<std::size_t>(length) / sizeof(std::int16_t));
+    }
+};
+
 SdlMixerBackend::SdlMixerBackend() = default;
 
 SdlMixerBackend::~SdlMixerBackend() { close(); }
@@ -53,6 +65,12 @@ bool SdlMixerBackend::Open(std::string& error) {
     deviceChannels_ = channels;
     deviceFormat_ = format;
     channelOwner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    streaming_.clear();
+    streaming_.resize(channelOwner_.size());
+    if (rate == AudioClip::kSampleRate && format == AUDIO_S16SYS && channels == 1) {
+        silenceBytes_.assign(kChunkFrames * sizeof(std::int16_t), 0);
+        silence_ = Mix_QuickLoad_RAW(silenceBytes_.data(), static_cast<Uint32>(silenceBytes_.size()));
+    }
     open_ = true;
     Log::Info("audio: SDL_mixer at " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
               (channels == 1 ? " channel" : " channels"));
@@ -64,6 +82,11 @@ void SdlMixerBackend::close() {
     StopAll();
     Mix_HaltChannel(-1);
     chunks_.clear();  // no channel plays any of them now
+    for (int ch = 0; ch < static_cast<int>(streaming_.size()); ++ch) dropStream(ch);
+    streaming_.clear();
+    if (silence_) Mix_FreeChunk(silence_);
+    silence_ = nullptr;
+    silenceBytes_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     channelOwner_.clear();
@@ -117,6 +140,7 @@ int SdlMixerBackend::freeChannel() {
         if (!Mix_Playing(i)) return i;  // a paused channel counts as playing
     int grown = Mix_AllocateChannels(n * 2);
     channelOwner_.resize(static_cast<std::size_t>(grown), 0);
+    streaming_.resize(channelOwner_.size());
     return grown > n ? n : -1;
 }
 
@@ -125,22 +149,47 @@ bool SdlMixerBackend::owns(const Voice& v) const {
            channelOwner_[static_cast<std::size_t>(v.slot)] == v.id;
 }
 
+bool SdlMixerBackend::streams(const Voice& v) const { return silence_ && v.loop && v.clip->streamed(); }
+
+// Only once the channel is halted: Mix_HaltChannel waits for the audio thread, so
+// its effect is done with the stream.
+void SdlMixerBackend::dropStream(int channel) {
+    const auto at = static_cast<std::size_t>(channel);
+    if (channel < 0 || at >= streaming_.size() || !streaming_[at]) return;
+    Mix_UnregisterAllEffects(channel);
+    streaming_[at].reset();
+}
+
 bool SdlMixerBackend::startVoice(Voice& v) {
     if (!open_) {
         Log::Error("audio: the sound device is not open");
         return false;
     }
-    Chunk* chunk = chunkFor(v.clip);
-    if (!chunk) return false;
+    const bool stream = streams(v);
+    Chunk* chunk = stream ? nullptr : chunkFor(v.clip);
+    if (!stream && !chunk) return false;
     int ch = freeChannel();
     if (ch < 0) {
         Log::Error("audio: no free mixer channel for \"" + v.clip->name() + "\"");
         return false;
     }
+    dropStream(ch);  // the channel is not playing: whatever it streamed is over
+    if (stream) {
+        auto s = std::make_unique<Streaming>();
+        s->clip = v.clip;
+        s->stream = v.clip->OpenStream();
+        // Registered before the start, so the first mixed buffer is already the clip's.
+        if (!Mix_RegisterEffect(ch, &Streaming::Fill, nullptr, s.get())) {
+            Log::Error("audio: cannot stream \"" + v.clip->name() + "\": " + Mix_GetError());
+            return false;
+        }
+        streaming_[static_cast<std::size_t>(ch)] = std::move(s);
+    }
     // Volume before the start, so the first mixed buffer is already at it.
     Mix_Volume(ch, static_cast<int>(std::lround(v.volume * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(ch, chunk->chunk, v.loop ? -1 : 0) < 0) {
+    if (Mix_PlayChannel(ch, stream ? silence_ : chunk->chunk, v.loop ? -1 : 0) < 0) {
         Log::Error("audio: cannot play \"" + v.clip->name() + "\": " + Mix_GetError());
+        dropStream(ch);
         return false;
     }
     v.slot = ch;
@@ -152,6 +201,7 @@ bool SdlMixerBackend::startVoice(Voice& v) {
 void SdlMixerBackend::stopVoice(Voice& v) {
     if (!owns(v)) return;
     Mix_HaltChannel(v.slot);
+    dropStream(v.slot);
     channelOwner_[static_cast<std::size_t>(v.slot)] = 0;
 }
 
@@ -177,6 +227,8 @@ void SdlMixerBackend::afterUpdate() {
             if (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second->chunk) unused = false;
         it = unused ? chunks_.erase(it) : std::next(it);
     }
+    for (int ch = 0; ch < static_cast<int>(streaming_.size()); ++ch)
+        if (streaming_[static_cast<std::size_t>(ch)] && !Mix_Playing(ch)) dropStream(ch);
 }
 
 }  // namespace engine

@@ -54,6 +54,43 @@ private:
     std::string sound_;
 };
 
+// Clips longer than this are played as they are made (a minute of music is
+// megabytes of samples); a device that cannot stream plays their stored samples.
+constexpr double kStreamSeconds = 10;
+
+// A long clip's recipe and level, shared by its streams.
+struct Synth {
+    SoundSynth::Recipe recipe;
+    std::uint32_t seed = 0;
+    double gain = 0;  // set once by the clip's prepare, before any stream opens
+};
+
+class SynthStream : public AudioClip::Stream {
+public:
+    explicit SynthStream(std::shared_ptr<const Synth> synth)
+        : synth_(std::move(synth)), stream_(synth_->recipe, synth_->seed, synth_->gain) {}
+    void Read(std::int16_t* out, std::size_t n) override { stream_.Read(out, n); }
+
+private:
+    std::shared_ptr<const Synth> synth_;  // the recipe the stream reads
+    SoundSynth::PcmStream stream_;
+};
+
+std::shared_ptr<const AudioClip> clipOf(const std::string& name, SoundSynth::Recipe recipe) {
+    const std::uint32_t seed = seedOf(name);
+    const std::size_t count = SoundSynth::SampleCount(recipe);
+    if (recipe.Length() <= kStreamSeconds)
+        return AudioClip::CreateDeferredPcm(
+            name, [recipe = std::move(recipe), seed] { return SoundSynth::RenderPcm(recipe, seed); }, count);
+    auto synth = std::make_shared<Synth>();
+    synth->recipe = std::move(recipe);
+    synth->seed = seed;
+    return AudioClip::CreateStreamed(
+        name, count, [synth] { synth->gain = SoundSynth::Gain(synth->recipe, synth->seed); },
+        [synth] { return std::make_unique<SynthStream>(synth); },
+        [synth] { return SoundSynth::RenderPcm(synth->recipe, synth->seed); });
+}
+
 }  // namespace
 
 // Renders the clips it was given, in order, until done or stopped. The clips
@@ -120,10 +157,7 @@ bool SoundBank::LoadText(std::string_view text, const std::string& fileLabel, st
         SoundSynth::Recipe recipe;
         std::string why;
         if (!SoundSynth::Parse(it.value(), recipe, why)) return fail("\"" + name + "\": " + why);
-        const std::uint32_t seed = seedOf(name);
-        const std::size_t count = SoundSynth::SampleCount(recipe);
-        clips.push_back(AudioClip::CreateDeferred(
-            name, [recipe = std::move(recipe), seed] { return SoundSynth::Render(recipe, seed); }, count));
+        clips.push_back(clipOf(name, std::move(recipe)));
     }
     worker_.reset();  // the old clips need no rendering now; stop before starting anew
     clips_ = std::move(clips);

@@ -10,6 +10,10 @@
 // worker stops when the bank is cleared, reloaded or destroyed; what it holds
 // is its own, so a copy of the bank, or a clip still playing, is never
 // touched by it afterwards.
+//
+// A clip longer than a few seconds (music) is streamed (AudioClip::CreateStreamed):
+// rendering it ahead is only its first pass, for its level, and a device plays
+// it as it is made; its samples are stored only if something reads them.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
+
 namespace engine {
 
 namespace {
@@ -409,35 +411,43 @@ private:
 
 std::size_t toSample(double seconds);
 
-// Loudness of the samples, as they will sound with their end ramps when
-// fadedEnds (the same ramps as fadeEnds, applied on the way instead of on a
-// copy: a minute of music is many megabytes). The sliding window keeps only
-// its own span of power values.
-double loudnessOf(const std::vector<double>& samples, bool fadedEnds = false) {
-    Biquad shelf = Biquad::HighShelf(1681.974450955533, 3.99984385397, 0.7071752369554193);
-    Biquad highPass = Biquad::HighPass(38.13547087613982, 0.5003270373253953);
-    const std::size_t window = SoundSynth::kSampleRate / 10;
-    const std::size_t n = samples.size();
-    const std::size_t fade = fadedEnds ? std::min(toSample(SoundSynth::kFadeSeconds), n / 2) : 0;
-    std::vector<double> power(std::min(window, n));
+// Loudness as samples arrive one at a time, of a clip n samples long: the RMS of
+// its loudest window after the ear's weighting. With fadedEnds the samples are
+// measured as they will sound with their end ramps (the same ramps as the
+// output's, applied on the way). The sliding window keeps only its own span of
+// power values, so a minute of music is measured without holding it.
+class LoudnessMeter {
+public:
+    LoudnessMeter(std::size_t n, bool fadedEnds)
+        : n_(n),
+          fade_(fadedEnds ? std::min(toSample(SoundSynth::kFadeSeconds), n / 2) : 0),
+          power_(std::min(kWindow, n)) {}
+
+    void Add(double x) {
+        const std::size_t i = i_++;
+        if (i < fade_)
+            x *= static_cast<double>(i) / static_cast<double>(fade_);
+        else if (fade_ && i >= n_ - fade_)
+            x *= static_cast<double>(n_ - 1 - i) / static_cast<double>(fade_);
+        double k = highPass_(shelf_(x));
+        double p = k * k;
+        sum_ += p;
+        if (i >= kWindow) sum_ -= power_[i % kWindow];
+        power_[i % kWindow] = p;
+        best_ = std::max(best_, sum_);
+    }
     // A clip shorter than the window counts its silence too: a short tick sounds softer
     // than a long tone of the same level.
-    double sum = 0, best = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double x = samples[i];
-        if (i < fade)
-            x *= static_cast<double>(i) / static_cast<double>(fade);
-        else if (fade && i >= n - fade)
-            x *= static_cast<double>(n - 1 - i) / static_cast<double>(fade);
-        double k = highPass(shelf(x));
-        double p = k * k;
-        sum += p;
-        if (i >= window) sum -= power[i % window];
-        power[i % window] = p;
-        best = std::max(best, sum);
-    }
-    return 10 * std::log10(std::max(best / static_cast<double>(window), 1e-12));
-}
+    double Db() const { return 10 * std::log10(std::max(best_ / static_cast<double>(kWindow), 1e-12)); }
+
+private:
+    static constexpr std::size_t kWindow = SoundSynth::kSampleRate / 10;
+    std::size_t n_, fade_, i_ = 0;
+    std::vector<double> power_;
+    double sum_ = 0, best_ = 0;
+    Biquad shelf_ = Biquad::HighShelf(1681.974450955533, 3.99984385397, 0.7071752369554193);
+    Biquad highPass_ = Biquad::HighPass(38.13547087613982, 0.5003270373253953);
+};
 
 class Noise {
 public:
@@ -480,55 +490,234 @@ double envelopeAt(const SoundSynth::Envelope& e, double t, double dur) {
     return e.s * std::max(0.0, (dur - t) / r);
 }
 
-void renderNote(const SoundSynth::Note& n, std::vector<double>& mix, std::size_t s0, std::size_t s1, Noise& noise) {
-    using W = SoundSynth::Wave;
-    constexpr double sr = SoundSynth::kSampleRate;
-    const std::size_t count = s1 - s0;
-    const double dur = static_cast<double>(count) / sr;
-    const bool sweep = n.from != n.to && n.from > 0 && n.to > 0;
-    const bool whiteNoise = n.wave == W::Noise && n.from <= 0;
-    double phase = 0;
-    double held = noise.Next(), next = noise.Next();  // the noise values around the current phase
-    for (std::size_t i = 0; i < count; ++i) {
-        double t = static_cast<double>(i) / sr;
-        double f = sweep ? n.from * std::pow(n.to / n.from, t / dur) : n.from;
+// One sounding note, made a sample at a time: the phase, the noise values around it
+// and how far into the note it is carry over from one block of the clip to the next.
+class NoteVoice {
+public:
+    void Begin(const SoundSynth::Note& n, std::size_t count, Noise& noise) {
+        n_ = &n;
+        i_ = 0;
+        dur_ = static_cast<double>(count) / SoundSynth::kSampleRate;
+        sweep_ = n.from != n.to && n.from > 0 && n.to > 0;
+        whiteNoise_ = n.wave == SoundSynth::Wave::Noise && n.from <= 0;
+        phase_ = 0;
+        held_ = noise.Next();  // the noise values around the current phase
+        next_ = noise.Next();
+    }
+
+    // The note's next sample, with its volume and envelope.
+    double Next(Noise& noise) {
+        using W = SoundSynth::Wave;
+        constexpr double sr = SoundSynth::kSampleRate;
+        const SoundSynth::Note& n = *n_;
+        double t = static_cast<double>(i_++) / sr;
+        double f = sweep_ ? n.from * std::pow(n.to / n.from, t / dur_) : n.from;
         if (n.vibrato.depth > 0)
             f *= std::exp2(n.vibrato.depth / 12.0 * std::sin(2 * std::numbers::pi * n.vibrato.rate * t));
         double dp = std::min(f / sr, 0.5);
         double v = 0;
         switch (n.wave) {
-            case W::Sine: v = std::sin(2 * std::numbers::pi * phase); break;
+            case W::Sine: v = std::sin(2 * std::numbers::pi * phase_); break;
             case W::Square:
-                v = (phase < 0.5 ? 1.0 : -1.0) + polyBlep(phase, dp) - polyBlep(std::fmod(phase + 0.5, 1.0), dp);
+                v = (phase_ < 0.5 ? 1.0 : -1.0) + polyBlep(phase_, dp) - polyBlep(std::fmod(phase_ + 0.5, 1.0), dp);
                 break;
             case W::Triangle:
-                v = phase < 0.25 ? 4 * phase : phase < 0.75 ? 2 - 4 * phase : 4 * phase - 4;
+                v = phase_ < 0.25 ? 4 * phase_ : phase_ < 0.75 ? 2 - 4 * phase_ : 4 * phase_ - 4;
                 break;
-            case W::Saw: v = 2 * phase - 1 - polyBlep(phase, dp); break;
-            case W::Noise: v = whiteNoise ? noise.Next() : held + (next - held) * phase; break;
+            case W::Saw: v = 2 * phase_ - 1 - polyBlep(phase_, dp); break;
+            case W::Noise: v = whiteNoise_ ? noise.Next() : held_ + (next_ - held_) * phase_; break;
         }
-        phase += dp;
-        if (phase >= 1) {
-            phase -= std::floor(phase);
-            if (n.wave == W::Noise && !whiteNoise) {
-                held = next;
-                next = noise.Next();
+        phase_ += dp;
+        if (phase_ >= 1) {
+            phase_ -= std::floor(phase_);
+            if (n.wave == W::Noise && !whiteNoise_) {
+                held_ = next_;
+                next_ = noise.Next();
             }
         }
-        mix[s0 + i] += v * n.volume * envelopeAt(n.env, t, dur);
+        return v * n.volume * envelopeAt(n.env, t, dur_);
     }
-}
+
+private:
+    const SoundSynth::Note* n_ = nullptr;
+    std::size_t i_ = 0;
+    double dur_ = 0, phase_ = 0, held_ = 0, next_ = 0;
+    bool sweep_ = false, whiteNoise_ = false;
+};
 
 std::size_t toSample(double seconds) { return static_cast<std::size_t>(std::llround(seconds * SoundSynth::kSampleRate)); }
 
-// Ramps to exact silence at both ends: the first and last samples are 0.
-template <typename T>
-void fadeEnds(std::vector<T>& s) {
-    const std::size_t fade = std::min(toSample(SoundSynth::kFadeSeconds), s.size() / 2);
-    for (std::size_t i = 0; i < fade; ++i) {
-        T w = static_cast<T>(i) / static_cast<T>(fade);
-        s[i] *= w;
-        s[s.size() - 1 - i] *= w;
+// A layer played through in order. Its notes follow one another, each on its own span
+// of samples [s0, s1) (its start and end times rounded to samples, the clip's end
+// cutting the last ones short), so the layer is one note at a time or silence.
+// A filtered layer runs through its filter at every sample of the clip, its
+// silences included.
+class LayerCursor {
+public:
+    LayerCursor(const SoundSynth::Layer& layer, std::uint32_t seed, std::size_t total)
+        : layer_(&layer), seed_(seed), total_(total), noise_(seed) {
+        Rewind();
+    }
+
+    void Rewind() {
+        noise_ = Noise(seed_);
+        filter_.reset();
+        if (layer_->lowpass > 0) filter_ = Biquad::LowPass(layer_->lowpass);
+        nextNote_ = 0;
+        t_ = layer_->start;
+        end_ = 0;
+        sounding_ = false;
+    }
+
+    // Adds the layer's samples [from, from + n) to mix[0, n); from is where the last call ended.
+    void MixInto(double* mix, std::size_t from, std::size_t n) {
+        std::size_t s = from;
+        const std::size_t stop = from + n;
+        while (s < stop) {
+            if (s >= end_ && !nextSpan(s)) continue;
+            const std::size_t upto = std::min(end_, stop);
+            if (sounding_ && filter_) {
+                for (; s < upto; ++s) mix[s - from] += (*filter_)(0.0 + voice_.Next(noise_));
+            } else if (sounding_) {
+                for (; s < upto; ++s) mix[s - from] += voice_.Next(noise_);
+            } else if (filter_) {
+                for (; s < upto; ++s) mix[s - from] += (*filter_)(0.0);
+            } else {
+                s = upto;
+            }
+        }
+    }
+
+private:
+    // What follows sample s, where the last span ended: the next note if it starts
+    // there (false: a note of no samples, look again), else silence up to the next
+    // note or the clip's end.
+    bool nextSpan(std::size_t s) {
+        sounding_ = false;
+        if (nextNote_ == layer_->notes.size()) {
+            end_ = total_;
+            return true;
+        }
+        const std::size_t s0 = std::min(toSample(t_), total_);
+        if (s0 > s) {
+            end_ = s0;
+            return true;
+        }
+        const SoundSynth::Note& note = layer_->notes[nextNote_++];
+        t_ += note.dur;
+        const std::size_t s1 = std::min(toSample(t_), total_);
+        end_ = s1;
+        if (note.rest || s1 <= s0) return false;
+        sounding_ = true;
+        voice_.Begin(note, s1 - s0, noise_);
+        return true;
+    }
+
+    const SoundSynth::Layer* layer_;
+    std::uint32_t seed_;
+    std::size_t total_;
+    Noise noise_;
+    std::optional<Biquad> filter_;
+    std::size_t nextNote_ = 0;
+    double t_ = 0;         // seconds: where the next note starts
+    std::size_t end_ = 0;  // the current span ends before this sample
+    bool sounding_ = false;
+    NoteVoice voice_;
+};
+
+// The clip's mix, before its gain, made a block at a time in order: the same sums,
+// sample for sample, as mixing every layer into one buffer as long as the clip,
+// without holding one (a minute of music is tens of megabytes of doubles).
+class Mixer {
+public:
+    Mixer(const SoundSynth::Recipe& recipe, std::uint32_t seed) : total_(SoundSynth::SampleCount(recipe)) {
+        cursors_.reserve(recipe.layers.size());
+        for (std::size_t li = 0; li < recipe.layers.size(); ++li)
+            cursors_.emplace_back(recipe.layers[li], seed ^ (0x9E3779B9u * static_cast<std::uint32_t>(li + 1)), total_);
+    }
+
+    std::size_t size() const { return total_; }
+    std::size_t position() const { return position_; }
+    void Rewind() {
+        for (auto& c : cursors_) c.Rewind();
+        position_ = 0;
+    }
+    // The next n samples (at most what is left) into mix.
+    void Next(double* mix, std::size_t n) {
+        std::fill(mix, mix + n, 0.0);
+        for (auto& c : cursors_) c.MixInto(mix, position_, n);
+        position_ += n;
+    }
+
+private:
+    std::size_t total_;
+    std::size_t position_ = 0;
+    std::vector<LayerCursor> cursors_;
+};
+
+// Samples mixed a block at a time: enough that a short sound is one block.
+constexpr std::size_t kBlock = 1 << 16;
+
+// The clip's gain: to kPeak, or to its loudness if that is lower. A first pass
+// through the mix, as it will sound with its end ramps. When the clip is one
+// block, mix keeps it and it need not be mixed again.
+double gainOf(const SoundSynth::Recipe& recipe, Mixer& mixer, std::vector<double>& mix) {
+    const std::size_t total = mixer.size();
+    std::optional<LoudnessMeter> meter;
+    if (recipe.loudness) meter.emplace(total, true);
+    double peak = 0;
+    mix.resize(std::min(total, kBlock));
+    while (mixer.position() < total) {
+        const std::size_t n = std::min(mix.size(), total - mixer.position());
+        mixer.Next(mix.data(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            peak = std::max(peak, std::fabs(mix[i]));
+            if (meter) meter->Add(mix[i]);
+        }
+    }
+    double gain = peak > 1e-9 ? SoundSynth::kPeak / peak : 0.0;
+    if (recipe.loudness && peak > 1e-9) gain = std::min(gain, std::pow(10.0, (*recipe.loudness - meter->Db()) / 20));
+    return gain;
+}
+
+// Output sample s of a clip of total samples: the mix at its gain, ramped to exact
+// silence at both ends (the first and last samples are 0).
+class Output {
+public:
+    Output(std::size_t total, double gain)
+        : total_(total), fade_(std::min(toSample(SoundSynth::kFadeSeconds), total / 2)), gain_(gain) {}
+
+    float operator()(double mix, std::size_t s) const {
+        float x = static_cast<float>(mix * gain_);
+        if (s < fade_)
+            x *= static_cast<float>(s) / static_cast<float>(fade_);
+        else if (s >= total_ - fade_)
+            x *= static_cast<float>(total_ - 1 - s) / static_cast<float>(fade_);
+        return x;
+    }
+
+private:
+    std::size_t total_, fade_;
+    double gain_;
+};
+
+// Every output sample in order, to put(s, x): the second pass.
+template <typename Put>
+void renderWith(const SoundSynth::Recipe& recipe, std::uint32_t seed, Put put) {
+    Mixer mixer(recipe, seed);
+    std::vector<double> mix;
+    const double gain = gainOf(recipe, mixer, mix);
+    const std::size_t total = mixer.size();
+    const Output out(total, gain);
+    if (total <= mix.size()) {  // the whole clip is still in mix
+        for (std::size_t s = 0; s < total; ++s) put(s, out(mix[s], s));
+        return;
+    }
+    mixer.Rewind();
+    while (mixer.position() < total) {
+        const std::size_t at = mixer.position(), n = std::min(mix.size(), total - at);
+        mixer.Next(mix.data(), n);
+        for (std::size_t i = 0; i < n; ++i) put(at + i, out(mix[i], at + i));
     }
 }
 
@@ -566,56 +755,60 @@ bool SoundSynth::Parse(const Json& sound, Recipe& out, std::string& error) {
 std::size_t SoundSynth::SampleCount(const Recipe& recipe) { return toSample(recipe.Length()); }
 
 std::vector<float> SoundSynth::Render(const Recipe& recipe, std::uint32_t seed) {
-    const std::size_t total = SampleCount(recipe);
-    std::vector<double> mix(total, 0.0);
-    // A filtered layer's notes follow one another, each writing only its own span, so
-    // each is made alone and run through the layer's filter in order (silence between
-    // them too): the same samples as filtering a whole copy of the layer, without
-    // holding one as long as the clip (a minute of music is tens of megabytes).
-    std::vector<double> note;
-    for (std::size_t li = 0; li < recipe.layers.size(); ++li) {
-        const Layer& layer = recipe.layers[li];
-        Noise noise(seed ^ (0x9E3779B9u * static_cast<std::uint32_t>(li + 1)));
-        std::optional<Biquad> filter;
-        if (layer.lowpass > 0) filter = Biquad::LowPass(layer.lowpass);
-        std::size_t filtered = 0;  // samples of the layer through its filter so far
-        double t = layer.start;
-        for (const Note& n : layer.notes) {
-            std::size_t s0 = std::min(toSample(t), total);
-            t += n.dur;
-            std::size_t s1 = std::min(toSample(t), total);
-            if (!filter) {
-                if (!n.rest && s1 > s0) renderNote(n, mix, s0, s1, noise);
-                continue;
-            }
-            for (; filtered < s0; ++filtered) mix[filtered] += (*filter)(0.0);
-            if (n.rest || s1 <= s0) continue;
-            note.assign(s1 - s0, 0.0);
-            renderNote(n, note, 0, s1 - s0, noise);
-            for (std::size_t i = std::max(filtered, s0) - s0; i < note.size(); ++i) mix[s0 + i] += (*filter)(note[i]);
-            filtered = std::max(filtered, s1);
-        }
-        if (filter)
-            for (; filtered < total; ++filtered) mix[filtered] += (*filter)(0.0);
-    }
-    std::vector<double>().swap(note);
-
-    double peak = 0;
-    for (double v : mix) peak = std::max(peak, std::fabs(v));
-    double gain = peak > 1e-9 ? kPeak / peak : 0.0;
-    if (recipe.loudness && peak > 1e-9) {
-        // Measured as it will be heard, with its end ramps.
-        double toTarget = std::pow(10.0, (*recipe.loudness - loudnessOf(mix, true)) / 20);
-        gain = std::min(gain, toTarget);
-    }
-    std::vector<float> out(total);
-    for (std::size_t i = 0; i < total; ++i) out[i] = static_cast<float>(mix[i] * gain);
-    fadeEnds(out);
+    std::vector<float> out(SampleCount(recipe));
+    renderWith(recipe, seed, [&](std::size_t s, float x) { out[s] = x; });
     return out;
 }
 
+std::vector<std::int16_t> SoundSynth::RenderPcm(const Recipe& recipe, std::uint32_t seed) {
+    std::vector<std::int16_t> out(SampleCount(recipe));
+    renderWith(recipe, seed, [&](std::size_t s, float x) { out[s] = AudioClip::ToPcm(x); });
+    return out;
+}
+
+double SoundSynth::Gain(const Recipe& recipe, std::uint32_t seed) {
+    Mixer mixer(recipe, seed);
+    std::vector<double> mix;
+    return gainOf(recipe, mixer, mix);
+}
+
+struct SoundSynth::PcmStream::State {
+    static constexpr std::size_t kBlock = 2048;  // a sound device's buffer or two
+    State(const Recipe& recipe, std::uint32_t seed, double gain)
+        : mixer(recipe, seed), out(mixer.size(), gain), mix(kBlock) {}
+    Mixer mixer;
+    Output out;
+    std::vector<double> mix;
+};
+
+SoundSynth::PcmStream::PcmStream(const Recipe& recipe, std::uint32_t seed, double gain)
+    : state_(std::make_unique<State>(recipe, seed, gain)) {}
+
+SoundSynth::PcmStream::~PcmStream() = default;
+
+std::size_t SoundSynth::PcmStream::size() const { return state_->mixer.size(); }
+
+void SoundSynth::PcmStream::Read(std::int16_t* out, std::size_t n) {
+    Mixer& mixer = state_->mixer;
+    const std::size_t total = mixer.size();
+    if (total == 0) {
+        std::fill(out, out + n, std::int16_t{0});
+        return;
+    }
+    while (n > 0) {
+        if (mixer.position() == total) mixer.Rewind();
+        const std::size_t at = mixer.position(), k = std::min({n, State::kBlock, total - at});
+        mixer.Next(state_->mix.data(), k);
+        for (std::size_t i = 0; i < k; ++i) out[i] = AudioClip::ToPcm(state_->out(state_->mix[i], at + i));
+        out += k;
+        n -= k;
+    }
+}
+
 double SoundSynth::Loudness(const std::vector<float>& samples) {
-    return loudnessOf(std::vector<double>(samples.begin(), samples.end()));
+    LoudnessMeter meter(samples.size(), false);
+    for (float x : samples) meter.Add(x);
+    return meter.Db();
 }
 
 bool SoundSynth::NoteFrequency(const std::string& name, double& hz) {

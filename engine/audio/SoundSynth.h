@@ -59,6 +59,7 @@
 // levelled by "loudness"), with a kFadeSeconds fade at both ends so that no clip starts or
 // stops with a click.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,6 +112,29 @@ public:
     // The clip's samples. seed makes noise differ between sounds but stay the
     // same from run to run.
     static std::vector<float> Render(const Recipe& recipe, std::uint32_t seed);
+    // The same samples as AudioClip stores them (AudioClip::ToPcm of Render's), made
+    // without the float copy. Either holds the mix a block at a time, not the whole
+    // clip: a clip longer than a block is mixed twice, once for its peak and loudness.
+    static std::vector<std::int16_t> RenderPcm(const Recipe& recipe, std::uint32_t seed);
+    // The gain Render gives the recipe's mix (to kPeak, or to its loudness): its first pass.
+    static double Gain(const Recipe& recipe, std::uint32_t seed);
+
+    // RenderPcm's samples made as they are read, a block at a time, holding only the
+    // synthesiser's state: a long clip played without keeping its samples. gain is
+    // Gain's for the same recipe and seed; the recipe must outlive the stream.
+    class PcmStream {
+    public:
+        PcmStream(const Recipe& recipe, std::uint32_t seed, double gain);
+        ~PcmStream();
+        std::size_t size() const;
+        // The next n samples; after the last comes the first again, as a looping clip plays.
+        void Read(std::int16_t* out, std::size_t n);
+
+    private:
+        struct State;
+        std::unique_ptr<State> state_;
+    };
+
     // How many samples Render gives, without rendering.
     static std::size_t SampleCount(const Recipe& recipe);
 
