@@ -4,7 +4,8 @@
 Plays each script as tests/e2e/run-script does (fresh data dir, --seed 1,
 --headless) but with --frame-stats, so every frame is drawn on the 1280x720
 surface and its wall time recorded; the process runs under /usr/bin/time -v
-for its peak RSS. A second, plain run (no per-frame drawing, as ctest plays
+for its peak RSS; the 1-minute load average is printed as each run starts
+and ends (wall-clock figures mean little without it). A second, plain run (no per-frame drawing, as ctest plays
 them) gives the peak RSS of the scripts as they are tested.
 
 With --window each script is played instead in an SDL window, the way a
@@ -79,13 +80,16 @@ def main():
         name = os.path.basename(script)
         fd, stats = tempfile.mkstemp(prefix="tinyvet-frames-", suffix=".csv")
         os.close(fd)
+        load0 = os.getloadavg()[0]
         rc, rss, wall, renderer = run(binary, os.path.abspath(script), stats, window)
+        load1 = os.getloadavg()[0]
         rows = read_stats(stats)
         frames = [r for r in rows if r[0] >= 0]
         opens = [r for r in rows if r[0] < 0]
         ms = sorted(r[2] for r in frames)
         where = f"window, {renderer} renderer, " if window else ""
-        print(f"== {name}: exit {rc}, {where}{len(frames)} frames drawn, wall {wall}, peak RSS {rss / 1024:.1f} MB")
+        print(f"== {name}: exit {rc}, {where}{len(frames)} frames drawn, wall {wall}, peak RSS {rss / 1024:.1f} MB, "
+              f"load average {load0:.1f} at the start, {load1:.1f} at the end")
         if ms:
             pct = lambda q: ms[min(len(ms) - 1, int(q * len(ms)))]
             print(f"   frame ms: median {pct(0.5):.2f}  p99 {pct(0.99):.2f}  max {ms[-1]:.2f}  "
