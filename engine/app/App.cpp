@@ -15,11 +15,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
 
 #include "engine/app/Config.h"
+#include "engine/app/FirstFrame.h"
 #include "engine/app/Options.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptRunner.h"
@@ -323,22 +325,41 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
     SortingLayers::Set(Config::sortingLayers());
     auto table = BuildTable::Load(content.BuildFile(), o.chain, error);
     if (!table) return inputError(error);
-    if (auto bad = SceneLoader::ValidateAll(content); !bad.empty()) return inputError(bad.front());
-    Script script;
-    if (!o.script.empty() && !Script::Load(o.script, script, error)) return inputError(error);
-    if (table->entries().empty()) return inputError(content.BuildFile() + ": the " + o.chain + " chain has no scenes");
 
-    // The display, unless headless.
+    // The display, unless headless. A window takes longest of all the start
+    // (the display's connection, a GL context), so the scenes are checked
+    // meanwhile, and it shows the first scene's background as soon as it is
+    // open. Its mistakes are still told after the content's.
     std::unique_ptr<SdlWindowBackend> window;
     std::unique_ptr<SdlSurfaceBackend> surface;
     GraphicsBackend* backend = nullptr;
+    std::vector<std::string> bad;
+    std::string windowError;
+    if (o.headless) {
+        bad = SceneLoader::ValidateAll(content);
+    } else {
+        std::string firstFile;
+        for (int lowest = 0; auto& e : table->entries())
+            if (firstFile.empty() || e.index < lowest) firstFile = e.file, lowest = e.index;
+        auto background = std::async(std::launch::async, [&] { return SceneBackground(content, firstFile); });
+        auto checked = std::async(std::launch::async, [&] { return SceneLoader::ValidateAll(content); });
+        window = SdlWindowBackend::Open(info.title, o.width, o.height, windowError);
+        if (window && !firstFile.empty()) {
+            window->ShowPlainFrame(background.get());
+            frameStats.firstPresentNs = monotonicNs();
+        }
+        bad = checked.get();
+    }
+    if (!bad.empty()) return inputError(bad.front());
+    Script script;
+    if (!o.script.empty() && !Script::Load(o.script, script, error)) return inputError(error);
+    if (table->entries().empty()) return inputError(content.BuildFile() + ": the " + o.chain + " chain has no scenes");
     if (o.headless) {
         surface = std::make_unique<SdlSurfaceBackend>(o.width, o.height);
         if (!surface->ok()) return inputError("cannot make the off-screen surface");
         backend = surface.get();
     } else {
-        window = SdlWindowBackend::Open(info.title, o.width, o.height, error);
-        if (!window) return inputError(error + " (use --headless to run without a display)");
+        if (!window) return inputError(windowError + " (use --headless to run without a display)");
         backend = window.get();
     }
 
@@ -389,6 +410,7 @@ int RunApp(int argc, char** argv, const AppInfo& info) {
         SoundBank::Main().StopRenderingAhead();
     }
     Log::Info("Tiny Vet starts: " + o.chain + (o.headless ? " headless" : " in a window"));
+    if (window) Log::Info("drawing with SDL's " + window->rendererName() + " renderer");
 
     int status = 0;
     {

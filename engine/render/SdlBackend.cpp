@@ -877,6 +877,15 @@ void SdlBackend::SetHolding(bool on, double holdSeconds) {
 bool SdlBackend::holding() const { return s_->holdOn; }
 void SdlBackend::SceneOpened() { s_->releaseUnwarmed = true; }
 void SdlBackend::SetFirstFrameAtOnce(bool on) { s_->firstAtOnce = on; }
+
+void SdlBackend::DrawPlainFrame(Color background) {
+    State& s = *s_;
+    if (!s.renderer) return;
+    SDL_Color bg = sdlColor(background);
+    SDL_SetRenderDrawColor(s.renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(s.renderer);
+    s.shownOnce = true;
+}
 void SdlBackend::SetClock(std::function<double()> now) { s_->clock = std::move(now); }
 bool SdlBackend::lastFrameHeld() const { return s_->lastHeld; }
 long long SdlBackend::heldFrames() const { return s_->heldFrames; }

@@ -60,6 +60,10 @@ public:
     // background at once (nothing is on screen yet to hold), and the frames
     // after it hold. Off, the first frame waits for them.
     void SetFirstFrameAtOnce(bool on);
+    // A frame of the background alone, before any scene is open, so that a
+    // window shows something while the first scene loads. Counts as a frame
+    // shown: with holding on, the first scene's frames may then be held.
+    void DrawPlainFrame(Color background);
     // The clock holds are measured by, in seconds (a steady clock unless set;
     // tests set their own). nullptr restores the steady clock.
     void SetClock(std::function<double()> now);

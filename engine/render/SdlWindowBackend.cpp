@@ -110,6 +110,19 @@ void SdlWindowBackend::SetFullscreen(bool on) {
     fullscreen_ = on;
 }
 
+void SdlWindowBackend::ShowPlainFrame(Color background) {
+    last_ = DrawList{};
+    lastBackground_ = background;
+    DrawPlainFrame(background);
+    Present();
+}
+
+std::string SdlWindowBackend::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "none";
+    return info.name;
+}
+
 void SdlWindowBackend::SetTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }

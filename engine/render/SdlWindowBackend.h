@@ -31,6 +31,11 @@ public:
     void SetFullscreen(bool on);  // desktop-sized borderless
     bool isFullscreen() const { return fullscreen_; }
     void SetTitle(const std::string& title);
+    // Clears the window to one colour and presents it at once (the window's
+    // first frame, while the first scene is still being opened).
+    void ShowPlainFrame(Color background);
+    // SDL's name for the renderer drawing the window ("opengl", "software"...).
+    std::string rendererName() const;
     SDL_Window* window() const { return window_; }
 
 private:

@@ -144,6 +144,23 @@ TEST_F(RenderAsyncTest, AFirstFrameAtOnceIsTheBackgroundThenHoldsForItsSprites) 
     EXPECT_EQ(backend->heldFrames(), 1);
 }
 
+TEST_F(RenderAsyncTest, APlainFrameBeforeTheSceneIsWhatTheFirstFramesHoldOn) {
+    backend->SetHolding(true, 0.3);
+    backend->SetFirstFrameAtOnce(true);
+    backend->DrawPlainFrame(kGreen);
+    EXPECT_TRUE(near(At(-2), kGreen));
+    backend->PauseWorkers(true);
+    Sprite("a.svg", -2, 2, kRed);
+    EXPECT_FALSE(Show()) << "the plain frame stays on screen while the sprite is on its way";
+    EXPECT_TRUE(near(At(-2), kGreen));
+    clock += 0.31;
+    EXPECT_TRUE(Show()) << "held no longer than the bound";
+    backend->PauseWorkers(false);
+    backend->WaitForWorkers();
+    EXPECT_TRUE(Show());
+    EXPECT_TRUE(near(At(-2), kRed));
+}
+
 TEST_F(RenderAsyncTest, AFrameMakesOnlyAFewFinishedRastersTexturesAndHoldsForTheRest) {
     backend->SetHolding(true, 10);
     Sprite("a.svg", -2, 2, kRed);

@@ -5,7 +5,12 @@ The launcher reads CLOCK_MONOTONIC just before it starts tinyvet; tinyvet,
 given --frame-stats, records CLOCK_MONOTONIC when its first frame has been
 drawn and presented. The difference covers exec, dynamic linking, reading and
 checking the content, synthesising the sound bank, opening the first scene
-and its first frame. The run ends after one frame of game time.
+and its first frame. In a window the first frame presented is the first
+scene's background colour, shown as soon as the window is open (the scene is
+opened after it); headless it is the scene's first frame, which is also its
+background while its sprites are on their way. The run ends after one frame
+of game time. The 1-minute
+load average at the start and the end is printed with the figures.
 
 usage: tools/perf/coldstart.py BUILD_DIR [--window] [--returning] [--runs N]
   --window     open the SDL window (run it under xvfb-run without a display)
@@ -25,6 +30,7 @@ def main():
     returning = "--returning" in args
     runs = int(args[args.index("--runs") + 1]) if "--runs" in args else 11
     results = []
+    load0 = os.getloadavg()[0]
     for _ in range(runs):
         with tempfile.TemporaryDirectory(prefix="tinyvet-start-") as data:
             stats = os.path.join(data, "frames.csv")
@@ -48,7 +54,8 @@ def main():
             first = int(re.search(r"first_present_ns=(\d+)", head).group(1))
             results.append(((first - t0) / 1e6, (start - t0) / 1e6, (t_exit - t0) / 1e6))
     firsts = sorted(r[0] for r in results)
-    print(f"{'window' if window else 'headless'}, {'returning child' if returning else 'first launch'}: {runs} runs")
+    print(f"{'window' if window else 'headless'}, {'returning child' if returning else 'first launch'}: {runs} runs, "
+          f"load average {load0:.1f} at the start, {os.getloadavg()[0]:.1f} at the end")
     print(f"  launch -> first presented frame: median {statistics.median(firsts):.1f} ms  "
           f"min {firsts[0]:.1f}  max {firsts[-1]:.1f}")
     print(f"  launch -> main() (exec, dynamic linking): median {statistics.median(r[1] for r in results):.1f} ms")
