@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/render/FontSizes.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/SvgBands.h"
 #include "engine/render/TextureWrap.h"
@@ -315,7 +316,7 @@ struct SdlBackend::State {
     std::set<std::string> brokenSprites;  // paths that failed to load here
     std::size_t spriteBytes = 0;
     std::map<TextKey, Texture> texts;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    FontSizes fonts;  // closed before TTF_Quit
     bool ttf = false;
     bool fontReported[2] = {false, false};
     bool geometryReported = false;
@@ -608,16 +609,12 @@ struct SdlBackend::State {
             }
             ttf = true;
         }
-        auto key = std::make_pair(bold, px);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-        const char* path = bold ? kBoldFontPath : kFontPath;
-        TTF_Font* f = TTF_OpenFont(path, px);
-        if (!f && !fontReported[bold]) {
+        TTF_Font* f = fonts.Get(bold, px);
+        if (!f && fonts.Missing(bold) && !fontReported[bold]) {
             fontReported[bold] = true;
-            Log::Error(std::string("font missing: ") + path + " (" + TTF_GetError() +
+            Log::Error(std::string("font missing: ") + (bold ? kBoldFontPath : kFontPath) + " (" + TTF_GetError() +
                        "); text is not drawn. Install the DejaVu fonts (fonts-dejavu-core).");
         }
-        fonts[key] = f;
         return f;
     }
 
@@ -789,8 +786,7 @@ SdlBackend::SdlBackend() : s_(std::make_unique<State>()) {}
 
 SdlBackend::~SdlBackend() {
     Attach(nullptr);
-    for (auto& [k, f] : s_->fonts)
-        if (f) TTF_CloseFont(f);
+    s_->fonts.Close();
     if (s_->ttf) TTF_Quit();
 }
 
