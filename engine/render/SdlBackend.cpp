@@ -107,6 +107,11 @@ Raster rasterise(const std::string& file, int w, int h) {
 // Freed texture pixels worth handing back to the system at once.
 constexpr std::size_t kTrimBytes = 4u << 20;
 
+// Text textures kept while not drawn. A label is 4 bytes a pixel of its
+// box, so a counter or a typed word at a big size leaves a few hundred KB
+// behind at each change; past this, what the frame did not draw goes.
+constexpr std::size_t kTextBytes = 1u << 20;
+
 // The most a shown frame spends making warmed rasters into textures.
 constexpr double kPickUpSeconds = 0.004;
 
@@ -316,6 +321,7 @@ struct SdlBackend::State {
     std::set<std::string> brokenSprites;  // paths that failed to load here
     std::size_t spriteBytes = 0;
     std::map<TextKey, Texture> texts;
+    std::size_t textBytes = 0;
     FontSizes fonts;  // closed before TTF_Quit
     bool ttf = false;
     bool fontReported[2] = {false, false};
@@ -351,6 +357,7 @@ struct SdlBackend::State {
         sprites.clear();
         texts.clear();
         spriteBytes = 0;
+        textBytes = 0;
     }
 
     // The cache entry for key, its rasterisation queued when it is new
@@ -589,10 +596,11 @@ struct SdlBackend::State {
 
     // Text changes (counters, typing), so what was not shown this frame goes.
     void evictTexts() {
-        if (texts.size() < 64) return;
+        if (texts.size() < 64 && textBytes <= kTextBytes) return;
         for (auto it = texts.begin(); it != texts.end();) {
             if (it->second.lastUsed < frame) {
                 if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+                textBytes -= it->second.bytes;
                 it = texts.erase(it);
             } else {
                 ++it;
@@ -639,7 +647,11 @@ struct SdlBackend::State {
         t.w = surf->w;
         t.h = surf->h;
         SDL_FreeSurface(surf);
-        if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        if (t.tex) {
+            SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+            t.bytes = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4;
+            textBytes += t.bytes;
+        }
         return &t;
     }
 
@@ -801,6 +813,7 @@ void SdlBackend::Attach(SDL_Renderer* renderer) {
 SDL_Renderer* SdlBackend::sdlRenderer() const { return s_->renderer; }
 
 int SdlBackend::rasterisations() const { return s_->pool.rasterisations(); }
+std::size_t SdlBackend::cachedTextBytes() const { return s_->textBytes; }
 std::size_t SdlBackend::cachedSprites() const {
     std::size_t n = 0;
     for (auto& [k, t] : s_->sprites) n += t.tex != nullptr;
