@@ -384,7 +384,8 @@ struct SdlBackend::State {
         return t;
     }
 
-    // One texture filled band by band; falls back to joining them when the
+    // One texture filled band by band, each band freed once it is in (the
+    // picture is not held twice over); falls back to joining them when the
     // renderer takes no texture of their format.
     SDL_Texture* textureFromBands(std::vector<SDL_Surface*>& bands, int& w, int& h) {
         w = bands[0]->w;
@@ -394,13 +395,19 @@ struct SdlBackend::State {
         if (tex) {
             int y = 0;
             bool ok = true;
-            for (SDL_Surface* b : bands) {
+            for (SDL_Surface*& b : bands) {
                 SDL_Rect rect{0, y, b->w, b->h};
-                ok = ok && SDL_UpdateTexture(tex, &rect, b->pixels, b->pitch) == 0;
                 y += b->h;
+                if (SDL_UpdateTexture(tex, &rect, b->pixels, b->pitch) != 0) {
+                    ok = false;
+                    break;
+                }
+                SDL_FreeSurface(b);
+                b = nullptr;
             }
             if (ok) return tex;
             SDL_DestroyTexture(tex);
+            if (!bands[0]) return nullptr;  // a later band failed: the ones before it are gone
         }
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, bands[0]->format->format);
         if (!whole) return nullptr;
