@@ -437,6 +437,12 @@ struct SdlBackend::State {
             Sprites::ReportOnce(path, "sprite " + path + " cannot be drawn: " + r.error);
             return;
         }
+        // Room is made first, so the cache never holds the budget and a
+        // scene's worth more while a new scene's sprites come in.
+        std::size_t incoming = 0;
+        if (r.surface) incoming = static_cast<std::size_t>(r.surface->w) * static_cast<std::size_t>(r.surface->h) * 4;
+        for (SDL_Surface* b : r.bands) incoming += static_cast<std::size_t>(b->w) * static_cast<std::size_t>(b->h) * 4;
+        evictSprites(false, incoming);
         if (!r.bands.empty()) {
             t.tex = textureFromBands(r.bands, t.w, t.h);
         } else {
@@ -561,25 +567,33 @@ struct SdlBackend::State {
     // Finished rasters are made textures for at most pickUpSeconds (each is a
     // copy of its pixels: a scene's worth at once is a long frame); the rest
     // count as still on their way.
+    // Every sprite of the list (and its stand-in) is marked as this frame's
+    // before any is picked up, so making room for one never drops another.
     int requestAll(const DrawList& list, bool withStandIns, double pickUpSeconds = 1e9) {
         int missing = 0;
         const double start = pickUpSeconds < 1e9 ? now() : 0;
+        std::vector<std::pair<SpriteKey, Texture*>> waiting;
         for (const DrawItem& item : list.items) {
             if (item.kind == DrawItem::Kind::Text || item.sprite.empty() || item.vertices.empty()) continue;
             SpriteKey key = keyOf(item);
             Texture& t = request(key, true);
             if (!t.pending) continue;
+            if (withStandIns) standIn(key);
+            waiting.emplace_back(std::move(key), &t);
+        }
+        for (auto& [key, t] : waiting) {
             const bool mayPickUp = pickUpSeconds >= 1e9 || now() - start < pickUpSeconds;
-            if (!(mayPickUp && resolve(key, t, false)) && !(withStandIns && standIn(key))) ++missing;
+            if (!(mayPickUp && resolve(key, *t, false)) && !(withStandIns && standIn(key))) ++missing;
         }
         return missing;
     }
 
-    // Drops the least recently used sprite textures while over budget
-    // (warmed ones last); never one drawn in the current frame. With `all`,
-    // every texture neither drawn this frame nor warmed goes.
-    void evictSprites(bool all = false) {
-        if (spriteBytes <= budget && !all) return;
+    // Drops the least recently used sprite textures while over budget, or
+    // while `incoming` more bytes would be (warmed ones last); never one
+    // drawn in the current frame. With `all`, every texture neither drawn
+    // this frame nor warmed goes.
+    void evictSprites(bool all = false, std::size_t incoming = 0) {
+        if (spriteBytes + incoming <= budget && !all) return;
         std::vector<std::map<SpriteKey, Texture>::iterator> old;
         for (auto it = sprites.begin(); it != sprites.end(); ++it)
             if (it->second.tex && it->second.lastUsed < frame && (!all || !it->second.warm)) old.push_back(it);
@@ -588,7 +602,7 @@ struct SdlBackend::State {
         });
         std::size_t freed = 0;
         for (auto it : old) {
-            if (spriteBytes <= budget && !all) break;
+            if (spriteBytes + incoming <= budget && !all) break;
             spriteBytes -= it->second.bytes;
             freed += it->second.bytes;
             SDL_DestroyTexture(it->second.tex);
@@ -832,8 +846,8 @@ void SdlBackend::DrawInto(const DrawList& list, Color background) {
     if (!s.renderer) return;
     ++s.frame;
     s.screenScale = height() > 0 ? static_cast<float>(height()) / 720.0f : 1.0f;
-    if (!s.standIns) s.collectFinished();
     s.requestAll(list, s.standIns);  // the workers start on all of them while the first is waited for
+    if (!s.standIns) s.collectFinished();
     SDL_Color bg = sdlColor(background);
     SDL_SetRenderDrawColor(s.renderer, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(s.renderer);
@@ -854,6 +868,9 @@ void SdlBackend::Draw(const DrawList& list, Color background) { DrawInto(list, b
 bool SdlBackend::DrawFrame(const DrawList& list, Color background) {
     State& s = *s_;
     s.lastHeld = false;
+    // What this frame asks for is told apart from what the frame on screen
+    // drew, which a held frame does not need: room can be made from it.
+    if (s.holdOn && s.renderer) ++s.frame;
     if (s.holdOn && s.firstAtOnce && s.renderer && !s.shownOnce && s.requestAll(list, false, kPickUpSeconds) > 0) {
         // Nothing on screen yet to keep: the first frame is the scene's
         // background at once, and the frames after it hold until its sprites are in.
