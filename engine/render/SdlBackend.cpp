@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/render/FontSizes.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/SvgBands.h"
 #include "engine/render/TextureWrap.h"
@@ -105,6 +106,11 @@ Raster rasterise(const std::string& file, int w, int h) {
 
 // Freed texture pixels worth handing back to the system at once.
 constexpr std::size_t kTrimBytes = 4u << 20;
+
+// Text textures kept while not drawn. A label is 4 bytes a pixel of its
+// box, so a counter or a typed word at a big size leaves a few hundred KB
+// behind at each change; past this, what the frame did not draw goes.
+constexpr std::size_t kTextBytes = 1u << 20;
 
 // The most a shown frame spends making warmed rasters into textures.
 constexpr double kPickUpSeconds = 0.004;
@@ -315,7 +321,8 @@ struct SdlBackend::State {
     std::set<std::string> brokenSprites;  // paths that failed to load here
     std::size_t spriteBytes = 0;
     std::map<TextKey, Texture> texts;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    std::size_t textBytes = 0;
+    FontSizes fonts;  // closed before TTF_Quit
     bool ttf = false;
     bool fontReported[2] = {false, false};
     bool geometryReported = false;
@@ -350,6 +357,7 @@ struct SdlBackend::State {
         sprites.clear();
         texts.clear();
         spriteBytes = 0;
+        textBytes = 0;
     }
 
     // The cache entry for key, its rasterisation queued when it is new
@@ -376,7 +384,8 @@ struct SdlBackend::State {
         return t;
     }
 
-    // One texture filled band by band; falls back to joining them when the
+    // One texture filled band by band, each band freed once it is in (the
+    // picture is not held twice over); falls back to joining them when the
     // renderer takes no texture of their format.
     SDL_Texture* textureFromBands(std::vector<SDL_Surface*>& bands, int& w, int& h) {
         w = bands[0]->w;
@@ -386,13 +395,19 @@ struct SdlBackend::State {
         if (tex) {
             int y = 0;
             bool ok = true;
-            for (SDL_Surface* b : bands) {
+            for (SDL_Surface*& b : bands) {
                 SDL_Rect rect{0, y, b->w, b->h};
-                ok = ok && SDL_UpdateTexture(tex, &rect, b->pixels, b->pitch) == 0;
                 y += b->h;
+                if (SDL_UpdateTexture(tex, &rect, b->pixels, b->pitch) != 0) {
+                    ok = false;
+                    break;
+                }
+                SDL_FreeSurface(b);
+                b = nullptr;
             }
             if (ok) return tex;
             SDL_DestroyTexture(tex);
+            if (!bands[0]) return nullptr;  // a later band failed: the ones before it are gone
         }
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, bands[0]->format->format);
         if (!whole) return nullptr;
@@ -422,6 +437,12 @@ struct SdlBackend::State {
             Sprites::ReportOnce(path, "sprite " + path + " cannot be drawn: " + r.error);
             return;
         }
+        // Room is made first, so the cache never holds the budget and a
+        // scene's worth more while a new scene's sprites come in.
+        std::size_t incoming = 0;
+        if (r.surface) incoming = static_cast<std::size_t>(r.surface->w) * static_cast<std::size_t>(r.surface->h) * 4;
+        for (SDL_Surface* b : r.bands) incoming += static_cast<std::size_t>(b->w) * static_cast<std::size_t>(b->h) * 4;
+        evictSprites(false, incoming);
         if (!r.bands.empty()) {
             t.tex = textureFromBands(r.bands, t.w, t.h);
         } else {
@@ -546,25 +567,33 @@ struct SdlBackend::State {
     // Finished rasters are made textures for at most pickUpSeconds (each is a
     // copy of its pixels: a scene's worth at once is a long frame); the rest
     // count as still on their way.
+    // Every sprite of the list (and its stand-in) is marked as this frame's
+    // before any is picked up, so making room for one never drops another.
     int requestAll(const DrawList& list, bool withStandIns, double pickUpSeconds = 1e9) {
         int missing = 0;
         const double start = pickUpSeconds < 1e9 ? now() : 0;
+        std::vector<std::pair<SpriteKey, Texture*>> waiting;
         for (const DrawItem& item : list.items) {
             if (item.kind == DrawItem::Kind::Text || item.sprite.empty() || item.vertices.empty()) continue;
             SpriteKey key = keyOf(item);
             Texture& t = request(key, true);
             if (!t.pending) continue;
+            if (withStandIns) standIn(key);
+            waiting.emplace_back(std::move(key), &t);
+        }
+        for (auto& [key, t] : waiting) {
             const bool mayPickUp = pickUpSeconds >= 1e9 || now() - start < pickUpSeconds;
-            if (!(mayPickUp && resolve(key, t, false)) && !(withStandIns && standIn(key))) ++missing;
+            if (!(mayPickUp && resolve(key, *t, false)) && !(withStandIns && standIn(key))) ++missing;
         }
         return missing;
     }
 
-    // Drops the least recently used sprite textures while over budget
-    // (warmed ones last); never one drawn in the current frame. With `all`,
-    // every texture neither drawn this frame nor warmed goes.
-    void evictSprites(bool all = false) {
-        if (spriteBytes <= budget && !all) return;
+    // Drops the least recently used sprite textures while over budget, or
+    // while `incoming` more bytes would be (warmed ones last); never one
+    // drawn in the current frame. With `all`, every texture neither drawn
+    // this frame nor warmed goes.
+    void evictSprites(bool all = false, std::size_t incoming = 0) {
+        if (spriteBytes + incoming <= budget && !all) return;
         std::vector<std::map<SpriteKey, Texture>::iterator> old;
         for (auto it = sprites.begin(); it != sprites.end(); ++it)
             if (it->second.tex && it->second.lastUsed < frame && (!all || !it->second.warm)) old.push_back(it);
@@ -573,7 +602,7 @@ struct SdlBackend::State {
         });
         std::size_t freed = 0;
         for (auto it : old) {
-            if (spriteBytes <= budget && !all) break;
+            if (spriteBytes + incoming <= budget && !all) break;
             spriteBytes -= it->second.bytes;
             freed += it->second.bytes;
             SDL_DestroyTexture(it->second.tex);
@@ -588,10 +617,11 @@ struct SdlBackend::State {
 
     // Text changes (counters, typing), so what was not shown this frame goes.
     void evictTexts() {
-        if (texts.size() < 64) return;
+        if (texts.size() < 64 && textBytes <= kTextBytes) return;
         for (auto it = texts.begin(); it != texts.end();) {
             if (it->second.lastUsed < frame) {
                 if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+                textBytes -= it->second.bytes;
                 it = texts.erase(it);
             } else {
                 ++it;
@@ -608,16 +638,12 @@ struct SdlBackend::State {
             }
             ttf = true;
         }
-        auto key = std::make_pair(bold, px);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-        const char* path = bold ? kBoldFontPath : kFontPath;
-        TTF_Font* f = TTF_OpenFont(path, px);
-        if (!f && !fontReported[bold]) {
+        TTF_Font* f = fonts.Get(bold, px);
+        if (!f && fonts.Missing(bold) && !fontReported[bold]) {
             fontReported[bold] = true;
-            Log::Error(std::string("font missing: ") + path + " (" + TTF_GetError() +
+            Log::Error(std::string("font missing: ") + (bold ? kBoldFontPath : kFontPath) + " (" + TTF_GetError() +
                        "); text is not drawn. Install the DejaVu fonts (fonts-dejavu-core).");
         }
-        fonts[key] = f;
         return f;
     }
 
@@ -642,7 +668,11 @@ struct SdlBackend::State {
         t.w = surf->w;
         t.h = surf->h;
         SDL_FreeSurface(surf);
-        if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        if (t.tex) {
+            SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+            t.bytes = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4;
+            textBytes += t.bytes;
+        }
         return &t;
     }
 
@@ -789,8 +819,7 @@ SdlBackend::SdlBackend() : s_(std::make_unique<State>()) {}
 
 SdlBackend::~SdlBackend() {
     Attach(nullptr);
-    for (auto& [k, f] : s_->fonts)
-        if (f) TTF_CloseFont(f);
+    s_->fonts.Close();
     if (s_->ttf) TTF_Quit();
 }
 
@@ -805,6 +834,7 @@ void SdlBackend::Attach(SDL_Renderer* renderer) {
 SDL_Renderer* SdlBackend::sdlRenderer() const { return s_->renderer; }
 
 int SdlBackend::rasterisations() const { return s_->pool.rasterisations(); }
+std::size_t SdlBackend::cachedTextBytes() const { return s_->textBytes; }
 std::size_t SdlBackend::cachedSprites() const {
     std::size_t n = 0;
     for (auto& [k, t] : s_->sprites) n += t.tex != nullptr;
@@ -816,8 +846,8 @@ void SdlBackend::DrawInto(const DrawList& list, Color background) {
     if (!s.renderer) return;
     ++s.frame;
     s.screenScale = height() > 0 ? static_cast<float>(height()) / 720.0f : 1.0f;
-    if (!s.standIns) s.collectFinished();
     s.requestAll(list, s.standIns);  // the workers start on all of them while the first is waited for
+    if (!s.standIns) s.collectFinished();
     SDL_Color bg = sdlColor(background);
     SDL_SetRenderDrawColor(s.renderer, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(s.renderer);
@@ -838,6 +868,9 @@ void SdlBackend::Draw(const DrawList& list, Color background) { DrawInto(list, b
 bool SdlBackend::DrawFrame(const DrawList& list, Color background) {
     State& s = *s_;
     s.lastHeld = false;
+    // What this frame asks for is told apart from what the frame on screen
+    // drew, which a held frame does not need: room can be made from it.
+    if (s.holdOn && s.renderer) ++s.frame;
     if (s.holdOn && s.firstAtOnce && s.renderer && !s.shownOnce && s.requestAll(list, false, kPickUpSeconds) > 0) {
         // Nothing on screen yet to keep: the first frame is the scene's
         // background at once, and the frames after it hold until its sprites are in.

@@ -87,6 +87,8 @@ public:
     // textures it holds now.
     int rasterisations() const;
     std::size_t cachedSprites() const;
+    // Bytes of the text textures it holds now.
+    std::size_t cachedTextBytes() const;
 
 protected:
     SdlBackend();

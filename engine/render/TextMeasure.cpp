@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/render/SdlBackend.h"
+#include "engine/render/FontSizes.h"
 
 namespace engine {
 namespace {
@@ -23,13 +23,12 @@ struct Key {
 struct State {
     std::mutex lock;
     bool tried = false, ttf = false;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    FontSizes fonts;
     std::map<Key, std::optional<Vector2>> sizes;
 
     // SDL_ttf counts its users, so our share of it goes with our fonts.
     ~State() {
-        for (auto& [k, f] : fonts)
-            if (f) TTF_CloseFont(f);
+        fonts.Close();
         if (ttf) TTF_Quit();
     }
 
@@ -39,11 +38,7 @@ struct State {
             ttf = TTF_Init() == 0;
         }
         if (!ttf) return nullptr;
-        auto key = std::make_pair(bold, px);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(bold ? SdlBackend::kBoldFontPath : SdlBackend::kFontPath, px);
-        fonts[key] = f;
-        return f;
+        return fonts.Get(bold, px);
     }
 };
 
@@ -114,9 +109,7 @@ int TextMeasure::FitPixels(const std::string& text, int px, int minPx, bool bold
 void TextMeasure::Reset() {
     State& s = state();
     std::lock_guard<std::mutex> hold(s.lock);
-    for (auto& [k, f] : s.fonts)
-        if (f) TTF_CloseFont(f);
-    s.fonts.clear();
+    s.fonts.Close();
     s.sizes.clear();
 }
 

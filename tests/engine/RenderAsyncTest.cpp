@@ -312,6 +312,29 @@ TEST_F(RenderAsyncTest, TheSceneLeftMakesRoomForTheOneWarmed) {
     EXPECT_EQ(backend->cachedSprites(), 2u) << "a.svg went after the next frame; d.svg is drawn and b.svg warm";
 }
 
+// A new scene's sprites come in while the frames hold the old one on
+// screen: the old scene's textures, which the held frames do not draw,
+// make room for them as each comes in, rather than the cache holding both.
+TEST_F(RenderAsyncTest, SpritesComingInForAHeldFrameMakeRoomFromTheOneOnScreen) {
+    backend->SetHolding(true, 10);
+    GameObject& a = Sprite("a.svg", -2, 2, kRed);
+    GameObject& b = Sprite("b.svg", 2, 2, kGreen);
+    EXPECT_TRUE(Show());
+    ASSERT_EQ(backend->cachedSprites(), 2u);
+    backend->SetTextureBudget(1);  // less than any one texture: only what is wanted stays
+    a.SetActive(false);
+    b.SetActive(false);
+    backend->PauseWorkers(true);
+    Sprite("c.svg", 0, 2, kRed);
+    EXPECT_FALSE(Show()) << "c.svg is queued: the frame holds";
+    backend->PauseWorkers(false);
+    backend->WaitForWorkers();
+    EXPECT_TRUE(backend->SpritesWarm()) << "c.svg's raster is made a texture";
+    EXPECT_EQ(backend->cachedSprites(), 1u) << "a.svg and b.svg went to make room for it";
+    EXPECT_TRUE(Show());
+    EXPECT_TRUE(near(At(0), kRed));
+}
+
 TEST_F(RenderAsyncTest, AFileGoneBeforeItsWorkerReadsItIsReportedOnceAndDrawnAsAPlaceholder) {
     backend->SetHolding(true);
     Sprite("a.svg", -2, 2, kRed);

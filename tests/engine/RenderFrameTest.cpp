@@ -323,6 +323,33 @@ protected:
     }
 };
 
+// A counter at a big size is a new texture at each change; the old ones
+// are not kept by the dozen (they were, up to 64 of them, 5 MB in a
+// play-through), while what each frame draws stays.
+TEST_F(RenderTextTest, TextsNotDrawnGoOnceTheyAddUpToAMegabyte) {
+    auto label = [](const std::string& text, float y) {
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.text = text;
+        item.fontPixels = 120;
+        item.textColor = Color::white();
+        item.textMin = {0, y};
+        item.textMax = {320, y + 150};
+        return item;
+    };
+    std::size_t firstFrame = 0;
+    for (int n = 0; n < 30; ++n) {
+        DrawList list;
+        list.Add(label("Score", 0));
+        list.Add(label(std::to_string(1000 + n), 30));
+        backend->Draw(list, Color::black());
+        if (n == 0) firstFrame = backend->cachedTextBytes();
+    }
+    ASSERT_GT(firstFrame, 100u << 10) << "two big labels";
+    EXPECT_LE(backend->cachedTextBytes(), (1u << 20) + firstFrame) << "30 counter values drawn one after another";
+    EXPECT_GE(backend->cachedTextBytes(), firstFrame / 2) << "the two labels of the last frame are kept";
+}
+
 TEST_F(RenderTextTest, AlignsInsideTheBox) {
     Ink left = DrawText("Hello", -1, false);
     Ink centre = DrawText("Hello", 0, false);
