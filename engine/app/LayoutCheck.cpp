@@ -29,6 +29,8 @@ constexpr float kSlack = 2;
 // A quad covering this much of the screen is a dimmer or a backdrop: what it
 // dims is still seen. A smaller one (a pop-up's board, a ribbon) hides what lies under it.
 constexpr float kDimmerShare = 0.9f, kBoardAlpha = 0.9f;
+// A plain translucent colour over more than this much of the screen is meant as a dimmer.
+constexpr float kFlatDimmerShare = 0.5f;
 
 std::optional<Box> inkOf(const DrawItem& item) {
     if (item.text.empty() || item.textColor.a <= 0.05f) return std::nullopt;
@@ -124,23 +126,31 @@ bool LayoutCheck::IsDimmerArt(const std::string& svg) {
 std::optional<std::string> LayoutCheck::ShortDimmer(const Runtime& rt, int width, int height) {
     DrawList list;
     Renderer::Build(rt, list, width, height);
+    const float W = static_cast<float>(width), H = static_cast<float>(height);
     for (const DrawItem& item : list.items) {
-        if (item.kind != DrawItem::Kind::Triangles || item.sprite.empty() || item.vertices.empty()) continue;
-        if (!dimmerSprite(item.sprite)) continue;
+        if (item.kind != DrawItem::Kind::Triangles || item.vertices.empty()) continue;
         float x0 = item.vertices[0].position.x, x1 = x0, y0 = item.vertices[0].position.y, y1 = y0;
-        float alpha = 0;
+        float alpha = 0, lowest = 1;
         for (const DrawVertex& v : item.vertices) {
             x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
             y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
             alpha = std::max(alpha, v.color.a);
+            lowest = std::min(lowest, v.color.a);
         }
         if (alpha <= 0.01f) continue;  // faded out: nothing shows
+        if (item.sprite.empty()) {
+            // A plain translucent colour over most of the screen is a dimmer too.
+            const float shown = std::max(0.0f, std::min(x1, W) - std::max(x0, 0.0f)) *
+                                std::max(0.0f, std::min(y1, H) - std::max(y0, 0.0f));
+            if (item.vertices.size() != 4 || alpha >= 1 || lowest < alpha || shown < kFlatDimmerShare * W * H) continue;
+        } else if (!dimmerSprite(item.sprite)) {
+            continue;
+        }
         // Half a pixel either way is a rounding, not a strip.
-        const float W = static_cast<float>(width), H = static_cast<float>(height);
         if (x0 <= 0.5f && y0 <= 0.5f && x1 >= W - 0.5f && y1 >= H - 0.5f) continue;
         char where[160];
         std::snprintf(where, sizeof where, "(%.0f,%.0f)-(%.0f,%.0f) of a %dx%d screen", x0, y0, x1, y1, width, height);
-        return "the dimmer " + item.sprite + " covers only " + where;
+        return "the dimmer " + (item.sprite.empty() ? std::string("(a plain colour)") : item.sprite) + " covers only " + where;
     }
     return std::nullopt;
 }

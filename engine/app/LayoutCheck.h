@@ -5,7 +5,8 @@
 // board or ribbon drawn between two labels covers the place they meet, the
 // lower one is not in view there and it does not count; a screen-wide dimmer
 // only dims, so labels under it still count. A dimmer (a picture that is one
-// translucent fill of its whole box) drawn at all must cover the whole screen:
+// translucent fill of its whole box, or a plain translucent colour over more
+// than half the screen) drawn at all must cover the whole screen:
 // an undimmed strip at an edge looks like a fault and leaves the scene there
 // looking pressable.
 #include <optional>

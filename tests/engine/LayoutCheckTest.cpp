@@ -65,6 +65,28 @@ TEST_F(LayoutCheckTest, ABoardBetweenHidesTheLabelUnderItButADimmerDoesNot) {
     EXPECT_TRUE(Overlaps()) << "through the dimmer alone the title still shows";
 }
 
+TEST_F(LayoutCheckTest, ADimmerThatLeavesAStripOfTheScreenIsFound) {
+    Screen::bannerStripUnits = 64;
+    GameObject& canvas = MakeCanvas();
+    // Under a stretched panel the dimmer is laid out in the content area,
+    // below the banner strip.
+    RectTransform& panel = MakeRect("Panel", canvas.transform(), {0, 0});
+    panel.anchorMin = {0, 0};
+    panel.anchorMax = {1, 1};
+    RectTransform& dim = MakeRect("Dim", panel.transform(), {0, 0});
+    dim.anchorMin = {0, 0};
+    dim.anchorMax = {1, 1};
+    dim.gameObject().AddComponent<Image>().color = {0, 0, 0, 0.5f};
+    auto found = LayoutCheck::ShortDimmer(*rt, Screen::width, Screen::height);
+    ASSERT_TRUE(found);
+    EXPECT_NE(found->find("(0,64)-(1280,720)"), std::string::npos) << *found;
+    dim.transform().SetParent(canvas.transform(), false);
+    EXPECT_FALSE(LayoutCheck::ShortDimmer(*rt, Screen::width, Screen::height)) << "right under the canvas it covers the strip";
+    MakeImage("Board", canvas.transform(), {700, 400}, {0, 0}).color = {1, 1, 1, 0.5f};
+    EXPECT_FALSE(LayoutCheck::ShortDimmer(*rt, Screen::width, Screen::height)) << "a translucent board is no dimmer";
+    Screen::bannerStripUnits = 0;
+}
+
 TEST(LayoutCheckDimmerArt, OnlyOneTranslucentFillOfTheWholeBoxIsADimmer) {
     struct Case {
         const char* svg;
