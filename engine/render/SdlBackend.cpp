@@ -80,8 +80,11 @@ Raster rasterise(const std::string& file, int w, int h) {
     }
     std::string text;
     const Sint64 size = SDL_RWsize(rw);
-    const bool read = size > 0 && size < (64 << 20) &&
-                      (text.resize(static_cast<std::size_t>(size)), SDL_RWread(rw, text.data(), 1, text.size()) == text.size());
+    bool read = false;
+    if (size > 0 && size < (64 << 20)) {
+        text.resize(static_cast<std::size_t>(size));
+        read = SDL_RWread(rw, text.data(), 1, text.size()) == text.size();
+    }
     if (!read) {
         // Not a size it can tell: SDL_image reads the file itself.
         SDL_RWseek(rw, 0, RW_SEEK_SET);
