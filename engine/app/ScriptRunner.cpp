@@ -446,6 +446,9 @@ void ScriptRunner::runStep(const ScriptStep& s) {
             if (checkLayout_)
                 if (auto why = LayoutCheck::TextOverlaps(Runtime::current(), Screen::width, Screen::height))
                     throw StepFailure{"screenshot " + s.name + ": " + *why};
+            if (checkLayout_)
+                if (auto why = LayoutCheck::ShortDimmer(Runtime::current(), Screen::width, Screen::height))
+                    throw StepFailure{"screenshot " + s.name + ": " + *why};
             break;
         }
         case K::Quit: throw QuitScript{};

@@ -24,6 +24,7 @@
 #include "engine/render/FontSizes.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/SvgBands.h"
+#include "engine/render/SvgDashes.h"
 #include "engine/render/TextureWrap.h"
 
 namespace engine {
@@ -78,23 +79,38 @@ Raster rasterise(const std::string& file, int w, int h) {
         r.missing = true;
         return r;
     }
+    std::string text;
+    const Sint64 size = SDL_RWsize(rw);
+    bool read = false;
+    if (size > 0 && size < (64 << 20)) {
+        text.resize(static_cast<std::size_t>(size));
+        read = SDL_RWread(rw, text.data(), 1, text.size()) == text.size();
+    }
+    if (!read) {
+        // Not a size it can tell: SDL_image reads the file itself.
+        SDL_RWseek(rw, 0, RW_SEEK_SET);
+        SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        if (!surf || surf->w <= 0 || surf->h <= 0) {
+            r.error = IMG_GetError();
+            if (surf) SDL_FreeSurface(surf);
+            return r;
+        }
+        r.surface = surf;
+        return r;
+    }
+    SDL_RWclose(rw);
+    // Dashed outlines need a clear copy before them to come out right (see SvgDashes.h).
+    text = PrimeDashedStrokes(text);
     if (const int bands = SvgBandsFor(w, h); bands > 1) {
         // A big picture is drawn in bands on threads of their own, so that
         // the frame waiting for it waits a fraction as long.
-        std::string text;
-        const Sint64 size = SDL_RWsize(rw);
-        if (size > 0 && size < (64 << 20)) {
-            text.resize(static_cast<std::size_t>(size));
-            if (SDL_RWread(rw, text.data(), 1, text.size()) == text.size()) r.bands = RasteriseSvgBands(text, w, h, bands);
-        }
-        if (!r.bands.empty()) {
-            SDL_RWclose(rw);
-            return r;
-        }
-        SDL_RWseek(rw, 0, RW_SEEK_SET);
+        r.bands = RasteriseSvgBands(text, w, h, bands);
+        if (!r.bands.empty()) return r;
     }
-    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
+    SDL_RWops* mem = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* surf = mem ? IMG_LoadSizedSVG_RW(mem, w, h) : nullptr;
+    if (mem) SDL_RWclose(mem);
     if (!surf || surf->w <= 0 || surf->h <= 0) {
         r.error = IMG_GetError();
         if (surf) SDL_FreeSurface(surf);

@@ -14,9 +14,10 @@
 // out for 1280×720 is never cropped. MatchWidthOrHeight blends the two
 // factors on a logarithmic scale (matchWidthOrHeight 0: width, 1: height).
 //
-// A rect directly under a canvas that stretches over all of it (anchors 0,0
-// and 1,1: a dimmer, a pop-up's backdrop) covers the whole screen, notch and
-// banner strip included; its own children still lay out in the canvas's area.
+// A rect directly under a canvas (or under objects without a rect between it
+// and the canvas) that stretches over all of it (anchors 0,0 and 1,1: a
+// dimmer, a pop-up's backdrop) covers the whole screen, notch and banner strip
+// included; its own children still lay out in the canvas's area.
 //
 // Canvases draw and are hit by sorting layer, then sortingOrder, then
 // hierarchy order; what is under a canvas draws in hierarchy order (later

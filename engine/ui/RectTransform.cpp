@@ -56,11 +56,16 @@ RectTransform::Layout RectTransform::LayoutOf(const GameObject& object) {
 
     Layout out;
     out.canvas = parent.canvas;
-    if (auto nested = object.GetComponent<Canvas>()) out.canvas = nested.get();
+    auto nested = object.GetComponent<Canvas>();
+    if (nested) out.canvas = nested.get();
     auto rt = object.GetComponent<RectTransform>();
     if (!rt) {
         out.toScreen = parent.toScreen * localTRS(t, t.localPosition().xy());
         out.rect = out.inner = parent.inner;
+        // It lends its children the canvas as it is: a pop-up's group holding
+        // a stretched dimmer dims the whole screen as a dimmer right under
+        // the canvas does.
+        out.outermostCanvas = parent.outermostCanvas && !nested;
         return out;
     }
     auto place = [&](const Rect& P, Vector2& anchorPoint) {

@@ -42,7 +42,7 @@ class RectTransform : public Component {
         Rect rect;
         Rect inner;  // what its children lay out against: the rect, except for a screen-covering rect (Canvas.h)
         Canvas* canvas = nullptr;
-        bool outermostCanvas = false;  // this is the object of the outermost canvas
+        bool outermostCanvas = false;  // the outermost canvas's object, or one with no rect between it and that canvas
     };
     static Layout LayoutOf(const GameObject& object);
     Layout layout() const { return LayoutOf(gameObject()); }

@@ -65,4 +65,52 @@ TEST_F(LayoutCheckTest, ABoardBetweenHidesTheLabelUnderItButADimmerDoesNot) {
     EXPECT_TRUE(Overlaps()) << "through the dimmer alone the title still shows";
 }
 
+TEST_F(LayoutCheckTest, ADimmerThatLeavesAStripOfTheScreenIsFound) {
+    Screen::bannerStripUnits = 64;
+    GameObject& canvas = MakeCanvas();
+    // Under a stretched panel the dimmer is laid out in the content area,
+    // below the banner strip.
+    RectTransform& panel = MakeRect("Panel", canvas.transform(), {0, 0});
+    panel.anchorMin = {0, 0};
+    panel.anchorMax = {1, 1};
+    RectTransform& dim = MakeRect("Dim", panel.transform(), {0, 0});
+    dim.anchorMin = {0, 0};
+    dim.anchorMax = {1, 1};
+    dim.gameObject().AddComponent<Image>().color = {0, 0, 0, 0.5f};
+    auto found = LayoutCheck::ShortDimmer(*rt, Screen::width, Screen::height);
+    ASSERT_TRUE(found);
+    EXPECT_NE(found->find("(0,64)-(1280,720)"), std::string::npos) << *found;
+    dim.transform().SetParent(canvas.transform(), false);
+    EXPECT_FALSE(LayoutCheck::ShortDimmer(*rt, Screen::width, Screen::height)) << "right under the canvas it covers the strip";
+    MakeImage("Board", canvas.transform(), {700, 400}, {0, 0}).color = {1, 1, 1, 0.5f};
+    EXPECT_FALSE(LayoutCheck::ShortDimmer(*rt, Screen::width, Screen::height)) << "a translucent board is no dimmer";
+    Screen::bannerStripUnits = 0;
+}
+
+TEST(LayoutCheckDimmerArt, OnlyOneTranslucentFillOfTheWholeBoxIsADimmer) {
+    struct Case {
+        const char* svg;
+        bool dimmer;
+        const char* why;
+    } cases[] = {
+        {R"(<svg width="1800" height="1000" viewBox="0 0 1800 1000"><rect width="1800" height="1000" fill="#2b4a7a" opacity="0.45"/></svg>)",
+         true, "the plain dimmer"},
+        {R"(<svg viewBox="0 0 100 50"><!-- <circle r="3"/> --><rect x="0" y="0" width="100" height="50" fill-opacity="0.5"/></svg>)",
+         true, "fill-opacity, a comment"},
+        {R"(<svg width="100" height="50"><rect width="100px" height="50px" opacity=".3"/></svg>)", true,
+         "no viewBox, px units"},
+        {R"(<svg viewBox="0 0 1280 720"><rect width="1280" height="720" fill="#ffffff"/></svg>)", false,
+         "opaque: a backdrop or a fader"},
+        {R"(<svg viewBox="0 0 1160 640"><rect x="10" y="22" width="1140" height="610" opacity="0.15"/></svg>)", false,
+         "a board's shadow, not its whole box"},
+        {R"(<svg viewBox="0 0 8 8"><rect width="8" height="8" fill="#ffffff" opacity="0"/></svg>)", false,
+         "clear: a placeholder that shows nothing"},
+        {R"(<svg viewBox="0 0 100 50"><rect width="100" height="50" opacity="0.5"/><circle cx="5" cy="5" r="3"/></svg>)",
+         false, "draws more than the fill"},
+        {R"(<svg viewBox="0 0 100 50"><ellipse cx="50" cy="25" rx="50" ry="25" opacity="0.5"/></svg>)", false,
+         "not a rect"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LayoutCheck::IsDimmerArt(c.svg), c.dimmer) << c.why;
+}
+
 }  // namespace

@@ -130,6 +130,17 @@ TEST_F(UILayoutTest, AStretchedBackdropCoversTheScreenAndItsChildrenKeepToTheSaf
     inner.anchorMin = {0, 0};
     inner.anchorMax = {1, 1};
     EXPECT_TRUE(near(inner.ScreenRect(), box)) << "nested stretch got " << str(inner.ScreenRect());
+    // A pop-up's group without a rect of its own lends its children the
+    // canvas: its stretched dimmer covers the screen as well.
+    GameObject& popup = Make("PopUp", &canvas.transform());
+    RectTransform& popupDim = MakeRect("Dim", popup.transform(), {0, 0});
+    popupDim.anchorMin = {0, 0};
+    popupDim.anchorMax = {1, 1};
+    RectTransform& board = MakeRect("Board", popupDim.transform(), {80, 80});
+    board.anchorMin = board.anchorMax = {1, 1};
+    board.pivot = {1, 1};
+    EXPECT_TRUE(near(popupDim.ScreenRect(), {0, 0, 2400, 1080})) << "pop-up's dimmer got " << str(popupDim.ScreenRect());
+    EXPECT_TRUE(near(board.ScreenRect(), box)) << "what it holds keeps to the area: " << str(board.ScreenRect());
     Screen::safeInsets = {};
     Screen::bannerStripUnits = 0;
 }
