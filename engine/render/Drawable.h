@@ -26,6 +26,8 @@ struct DrawContext {
     // Index of a sorting layer by name in content/config.json (unknown names: 0, logged once).
     static int LayerRank(std::string_view layerName);
 
+    // A fresh item to fill and Add (its storage reused from an earlier frame).
+    DrawItem NewItem() { return list ? list->NewItem() : DrawItem{}; }
     DrawItem& Add(DrawItem item) {
         if (item.key.sequence == 0) item.key.sequence = sequence;
         return list->Add(std::move(item));
