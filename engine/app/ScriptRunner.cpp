@@ -144,16 +144,21 @@ Cursor buttonTarget(std::string_view binding) {
     for (GameObject* o : Runtime::current().HierarchyOrder())
         for (auto& c : o->components()) {
             bool match = false;
-            c->type().ForEachField([&](const FieldInfo& f) {
-                if (f.type->kind != FieldKind::Handler || match) return;
-                auto* b = static_cast<HandlerBinding*>(f.address(*c));
-                if (b->className + "." + b->handler != call) return;
-                if (hasArg) {
-                    std::string t = b->text();
-                    if (t != call + "(" + arg + ")") return;
+            // Any one handler field of the class or its bases is enough, so
+            // the order they are looked at in does not matter.
+            for (const TypeInfo* t = &c->type(); t && !match; t = t->base)
+                for (const FieldInfo& f : t->fields) {
+                    if (f.type->kind != FieldKind::Handler) continue;
+                    auto* b = static_cast<HandlerBinding*>(f.address(*c));
+                    // "Class.handler", compared in place: this runs for every handler field in the scene.
+                    const std::string& cls = b->className;
+                    if (call.size() != cls.size() + 1 + b->handler.size() || call.compare(0, cls.size(), cls) != 0 ||
+                        call[cls.size()] != '.' || call.compare(cls.size() + 1, std::string::npos, b->handler) != 0)
+                        continue;
+                    if (hasArg && b->text() != call + "(" + arg + ")") continue;
+                    match = true;
+                    break;
                 }
-                match = true;
-            });
             if (!match) continue;
             if (ScriptTargets::Tappable(*o)) return {o, ""};
             sawHidden = true;

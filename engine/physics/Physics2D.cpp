@@ -122,7 +122,13 @@ void Physics2D::CheckContacts() {
             live.push_back({c, dynamic_cast<const CircleCollider2D*>(c), b, b.min().x, b.max().x, live.size()});
     }
     std::sort(live.begin(), live.end(), [](const Live& p, const Live& q) { return p.x0 < q.x0; });
-    std::map<Key, Contact> now;
+    auto byKey = [](const Entry& e, const Key& k) { return e.first < k; };
+    auto find = [&](const std::vector<Entry>& v, const Key& k) -> const Contact* {
+        auto it = std::lower_bound(v.begin(), v.end(), k, byKey);
+        return it != v.end() && it->first == k ? &it->second : nullptr;
+    };
+    std::vector<Entry>& now = now_;
+    now.clear();
     for (std::size_t i = 0; i < live.size(); ++i)
         for (std::size_t j = i + 1; j < live.size() && live[j].x0 <= live[i].x1; ++j) {
             const bool inOrder = live[i].order < live[j].order;
@@ -131,31 +137,49 @@ void Physics2D::CheckContacts() {
             if (&a.gameObject() == &b.gameObject()) continue;
             if (!overlaps(live[i].b, live[i].circle, live[j].b, live[j].circle)) continue;
             Key k = keyOf(a, b);
-            auto old = contacts_.find(k);
-            bool trigger = old != contacts_.end() ? old->second.trigger : (a.isTrigger || b.isTrigger);
-            now.emplace(k, Contact{Ref<Collider2D>(a), Ref<Collider2D>(b), trigger});
+            const Contact* old = find(contacts_, k);
+            bool trigger = old ? old->trigger : (a.isTrigger || b.isTrigger);
+            now.push_back({k, Contact{Ref<Collider2D>(a), Ref<Collider2D>(b), trigger}});
         }
+    // Two colliders make one pair, found once by the sweep: keys are unique.
+    std::sort(now.begin(), now.end(), [](const Entry& x, const Entry& y) { return x.first < y.first; });
 
     // 2. What changed, collected before any handler runs: handlers may move,
     // disable or destroy colliders, and that is for the next check to see.
+    // Both sets are sorted by key: one merge finds what ended and what began.
     std::vector<Contact> ended, begun;
-    for (auto& [k, c] : contacts_)
-        if (!now.count(k) && !gone(c.a) && !gone(c.b)) ended.push_back(c);
-    for (auto& [k, c] : now)
-        if (!contacts_.count(k)) begun.push_back(c);
-    // Registration order, so that dispatch does not depend on handle values.
-    auto rank = [&](const Contact& c) {
+    for (std::size_t i = 0, j = 0; i < contacts_.size() || j < now.size();) {
+        if (j == now.size() || (i < contacts_.size() && contacts_[i].first < now[j].first)) {
+            const Contact& c = contacts_[i++].second;
+            if (!gone(c.a) && !gone(c.b)) ended.push_back(c);
+        } else if (i == contacts_.size() || now[j].first < contacts_[i].first) {
+            begun.push_back(now[j++].second);
+        } else {
+            ++i, ++j;
+        }
+    }
+    if (!ended.empty() || !begun.empty()) {
+        // Registration order, so that dispatch does not depend on handle values.
         auto index = [&](const Ref<Collider2D>& r) {
             return std::find_if(colliders_.begin(), colliders_.end(),
                                 [&](const Ref<Collider2D>& x) { return x.handle() == r.handle(); }) -
                    colliders_.begin();
         };
-        return std::pair{index(c.a), index(c.b)};
-    };
-    auto byRank = [&](const Contact& x, const Contact& y) { return rank(x) < rank(y); };
-    std::sort(ended.begin(), ended.end(), byRank);
-    std::sort(begun.begin(), begun.end(), byRank);
-    contacts_ = std::move(now);
+        auto byRank = [&](const std::pair<std::pair<std::ptrdiff_t, std::ptrdiff_t>, Contact>& x,
+                          const std::pair<std::pair<std::ptrdiff_t, std::ptrdiff_t>, Contact>& y) {
+            return x.first < y.first;
+        };
+        auto inRegistrationOrder = [&](std::vector<Contact>& v) {
+            std::vector<std::pair<std::pair<std::ptrdiff_t, std::ptrdiff_t>, Contact>> ranked;
+            ranked.reserve(v.size());
+            for (auto& c : v) ranked.push_back({{index(c.a), index(c.b)}, c});
+            std::sort(ranked.begin(), ranked.end(), byRank);
+            for (std::size_t i = 0; i < v.size(); ++i) v[i] = ranked[i].second;
+        };
+        inRegistrationOrder(ended);
+        inRegistrationOrder(begun);
+    }
+    std::swap(contacts_, now_);
 
     // 3. Exits first, so that something moving from one zone to another ends
     // up in the new one. A pair whose collider a handler destroyed meanwhile

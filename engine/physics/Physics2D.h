@@ -12,7 +12,6 @@
 //    because one of its colliders is being destroyed: then nothing is sent.
 // Pairs are keyed by handle, so a destroyed collider never dangles.
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -47,10 +46,13 @@ private:
         Ref<Collider2D> a, b;  // a registered before b
         bool trigger = false;  // decided when the pair began
     };
+    using Entry = std::pair<Key, Contact>;
     static Key keyOf(const Collider2D& a, const Collider2D& b);
 
     std::vector<Ref<Collider2D>> colliders_;
-    std::map<Key, Contact> contacts_;
+    // Sorted by key, each key once. A check builds the next set in now_ and
+    // swaps, so that neither reallocates once the scene has settled.
+    std::vector<Entry> contacts_, now_;
 };
 
 }  // namespace engine

@@ -61,13 +61,27 @@ struct DrawItem {
 class DrawList {
 public:
     std::vector<DrawItem> items;
-    void Clear() { items.clear(); }
+    // Empties the list. The items' strings and vectors are kept (as many as
+    // the list held) for NewItem: a frame like the last allocates nothing.
+    void Clear();
+    // A DrawItem with every field as a default one's, whose strings and
+    // vectors reuse the storage of an item cleared earlier, if there is one.
+    DrawItem NewItem();
     DrawItem& Add(DrawItem item) {
         items.push_back(std::move(item));
         return items.back();
     }
     // Stable: equal keys keep submission order.
     void Sort();
+
+private:
+    struct Slot {
+        DrawKey key;
+        std::uint32_t index;  // submission order
+    };
+    std::vector<DrawItem> spare_;  // cleared items, for NewItem
+    std::vector<Slot> order_;      // Sort's scratch, kept between frames
+    std::vector<DrawItem> sorted_;
 };
 
 }  // namespace engine

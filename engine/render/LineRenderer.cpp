@@ -78,7 +78,7 @@ void LineRenderer::Submit(DrawContext& ctx) const {
         if (dir[i] == Vector2{}) dir[i] = dir[i + 1];
     if (dir.front() == Vector2{}) return;  // every point in one place
 
-    DrawItem item;
+    DrawItem item = ctx.NewItem();
     item.key.layerRank = DrawContext::LayerRank(sortingLayerName);
     item.key.order = sortingOrder;
     if (!sprite.empty()) {

@@ -126,7 +126,7 @@ void ParticleSystem::Submit(DrawContext& ctx) const {
     if (sim_.particles.empty()) return;
     float alpha = VisualOffset::Alpha(gameObject());
     float ppu = ctx.PixelsPerUnit();
-    DrawItem item;
+    DrawItem item = ctx.NewItem();
     item.key.layerRank = DrawContext::LayerRank(sortingLayerName);
     item.key.order = sortingOrder;
 

@@ -25,6 +25,7 @@ void Renderer::Build(const Runtime& rt, DrawList& out, int screenWidth, int scre
     ctx.screenWidth = screenWidth;
     ctx.screenHeight = screenHeight;
     ctx.camera = Camera::main();
+    ctx.FixView();
     std::vector<GameObject*> order = rt.HierarchyOrder();
     for (std::size_t i = 0; i < order.size(); ++i) {
         GameObject* go = order[i];

@@ -75,7 +75,7 @@ void SpriteRenderer::Submit(DrawContext& ctx) const {
     if (c.a <= 0) return;
     Affine2D m = VisualOffset::WorldMatrix(transform());
 
-    DrawItem item;
+    DrawItem item = ctx.NewItem();
     item.kind = DrawItem::Kind::Triangles;
     item.key.pass = 0;
     item.key.layerRank = DrawContext::LayerRank(sortingLayerName);
@@ -141,7 +141,7 @@ void SpriteRenderer::SubmitCover(DrawContext& ctx, const DrawItem& item, const A
     const Vector2 uvLo = item.vertices[0].uv, uvHi = item.vertices[3].uv;
     auto quad = [&](float qx0, float qy0, float qx1, float qy1, float uL, float uR, float vB, float vT) {
         if (!(qx1 > qx0) || !(qy1 > qy0)) return;
-        DrawItem copy;
+        DrawItem copy = ctx.NewItem();
         copy.kind = item.kind;
         copy.key = item.key;
         copy.sprite = item.sprite;

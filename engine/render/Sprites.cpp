@@ -9,14 +9,22 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
+// Looked up by a string_view without making a string.
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct SpriteState {
     std::string root = TINYVET_SOURCE_CONTENT;
-    std::map<std::string, Vector2, std::less<>> sizes;  // by ref path
+    // Every drawn sprite asks each frame: hashed, not a tree of string compares.
+    std::unordered_map<std::string, Vector2, PathHash, std::equal_to<>> sizes;  // by ref path
     std::set<std::string, std::less<>> reported;        // by ref path
 };
 SpriteState& state() {

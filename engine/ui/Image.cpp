@@ -142,7 +142,7 @@ void Image::Populate(DrawContext& ctx, const RectTransform::Layout& layout, cons
         }
     }
 
-    DrawItem item;
+    DrawItem item = ctx.NewItem();
     item.key = key;
     item.sprite = sprite.path;
     if (!sprite.empty()) {

@@ -53,7 +53,7 @@ void Text::Populate(DrawContext& ctx, const RectTransform::Layout& layout, const
     Color c = drawColor();
     if (text.empty() || c.a <= 0 || fontSize <= 0) return;
     Rect box = RectTransform::ScreenBox(layout);
-    DrawItem item;
+    DrawItem item = ctx.NewItem();
     item.kind = DrawItem::Kind::Text;
     item.key = key;
     item.text = text;

@@ -290,4 +290,20 @@ TEST_F(PhysicsContactTest, ExitFromOneZoneComesBeforeEnterIntoTheNext) {
               "item.TriggerExit(zone1) zone1.TriggerExit(item) item.TriggerEnter(zone2) zone2.TriggerEnter(item)");
 }
 
+TEST_F(PhysicsContactTest, PairsBegunTogetherAreToldInRegistrationOrderWhateverTheirPlaces) {
+    // Left to right c, b, a: the sweep meets them in the opposite order to
+    // the one they registered in, and the pairs are told as registered.
+    Box("a", {0.6f, 0, 0}, true);
+    Box("b", {0.3f, 0, 0});
+    Box("c", {0, 0, 0}, true);
+    Frames(1);
+    EXPECT_EQ(journal.joined(),
+              "a.TriggerEnter(b) b.TriggerEnter(a) a.TriggerEnter(c) c.TriggerEnter(a) "
+              "b.TriggerEnter(c) c.TriggerEnter(b)");
+    journal.clear();
+    Frames(3);
+    EXPECT_EQ(journal.joined(), "") << "a pair overlapping still is not told again";
+    EXPECT_EQ(rt->physics().contactCount(), 3u);
+}
+
 }  // namespace

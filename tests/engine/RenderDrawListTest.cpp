@@ -58,6 +58,56 @@ TEST(RenderDrawListTest, SortsByPassLayerOrderCanvasSequence) {
     }
 }
 
+TEST(RenderDrawListTest, AListReusedFrameAfterFrameStartsEachItemAfreshAndSortsEachFrame) {
+    DrawList list;
+    // Frame 1: items full of everything, submitted out of order.
+    for (int i = 0; i < 5; ++i) {
+        DrawItem item = list.NewItem();
+        item.kind = DrawItem::Kind::Text;
+        item.key = {1, 5 - i, 0, 0, i};
+        item.sprite = "a/sprite/path/long/enough/for/the/heap_" + std::to_string(i) + ".svg";
+        item.rasterWidth = item.rasterHeight = 64;
+        item.repeat = true;
+        item.vertices.assign(12, DrawVertex{{1, 2}, Color{1, 0, 0, 1}, {0.5f, 0.5f}});
+        item.indices.assign(18, 3);
+        item.text = "frame one, item " + std::to_string(i) + ", text long enough for the heap";
+        item.fontPixels = 30;
+        item.wrap = false;
+        item.bold = true;
+        list.Add(std::move(item));
+    }
+    list.Sort();
+    ASSERT_EQ(list.items.size(), 5u);
+    EXPECT_EQ(list.items.front().key.layerRank, 1);
+    EXPECT_EQ(list.items.back().key.layerRank, 5);
+
+    // Frame 2: every item handed out is a default one, whatever it reuses.
+    list.Clear();
+    EXPECT_TRUE(list.items.empty());
+    const DrawItem fresh;
+    for (int i = 0; i < 7; ++i) {  // more than the last frame held
+        DrawItem item = list.NewItem();
+        EXPECT_EQ(item.kind, fresh.kind) << i;
+        EXPECT_TRUE(item.sprite.empty() && item.text.empty() && item.vertices.empty() && item.indices.empty()) << i;
+        EXPECT_EQ(item.rasterWidth, 0) << i;
+        EXPECT_EQ(item.repeat, fresh.repeat) << i;
+        EXPECT_EQ(item.fontPixels, fresh.fontPixels) << i;
+        EXPECT_EQ(item.wrap, fresh.wrap) << i;
+        EXPECT_EQ(item.bold, fresh.bold) << i;
+        EXPECT_EQ(item.key.pass, 0) << i;
+        EXPECT_EQ(item.key.layerRank, 0) << i;
+        EXPECT_EQ(item.key.sequence, 0) << i;
+        item.text = std::string(1, static_cast<char>('a' + i));
+        item.key.order = i % 2 ? 0 : 1;  // odd ones under the even ones, ties in submission order
+        list.Add(std::move(item));
+    }
+    list.Sort();
+    EXPECT_EQ(order(list), "b d f a c e g");
+    // Already in order: left as it is.
+    list.Sort();
+    EXPECT_EQ(order(list), "b d f a c e g");
+}
+
 TEST(RenderDrawListTest, ContextStampsTheSubmittingObjectsSequenceUnlessSet) {
     DrawList list;
     DrawContext ctx;
