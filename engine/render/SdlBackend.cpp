@@ -103,6 +103,10 @@ Raster rasterise(const std::string& file, int w, int h) {
     return r;
 }
 
+// Text textures kept past the frame that drew them, at most (about a
+// dozen labels of a scene, a counter's last values).
+constexpr std::size_t kTextBytes = 2u << 20;
+
 // Freed texture pixels worth handing back to the system at once.
 constexpr std::size_t kTrimBytes = 4u << 20;
 
@@ -315,6 +319,7 @@ struct SdlBackend::State {
     std::set<std::string> brokenSprites;  // paths that failed to load here
     std::size_t spriteBytes = 0;
     std::map<TextKey, Texture> texts;
+    std::size_t textBytes = 0;
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     bool ttf = false;
     bool fontReported[2] = {false, false};
@@ -350,6 +355,7 @@ struct SdlBackend::State {
         sprites.clear();
         texts.clear();
         spriteBytes = 0;
+        textBytes = 0;
     }
 
     // The cache entry for key, its rasterisation queued when it is new
@@ -586,12 +592,15 @@ struct SdlBackend::State {
 #endif
     }
 
-    // Text changes (counters, typing), so what was not shown this frame goes.
+    // Text changes (counters, typing, a label scaling in makes one texture
+    // per pixel size on the way), so what was not shown this frame goes once
+    // there are many texts or they hold more than a few frames' worth.
     void evictTexts() {
-        if (texts.size() < 64) return;
+        if (texts.size() < 64 && textBytes <= kTextBytes) return;
         for (auto it = texts.begin(); it != texts.end();) {
             if (it->second.lastUsed < frame) {
                 if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+                textBytes -= it->second.bytes;
                 it = texts.erase(it);
             } else {
                 ++it;
@@ -642,7 +651,11 @@ struct SdlBackend::State {
         t.w = surf->w;
         t.h = surf->h;
         SDL_FreeSurface(surf);
-        if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        if (t.tex) {
+            SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+            t.bytes = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4;
+            textBytes += t.bytes;
+        }
         return &t;
     }
 
@@ -805,6 +818,7 @@ void SdlBackend::Attach(SDL_Renderer* renderer) {
 SDL_Renderer* SdlBackend::sdlRenderer() const { return s_->renderer; }
 
 int SdlBackend::rasterisations() const { return s_->pool.rasterisations(); }
+std::size_t SdlBackend::cachedTextBytes() const { return s_->textBytes; }
 std::size_t SdlBackend::cachedSprites() const {
     std::size_t n = 0;
     for (auto& [k, t] : s_->sprites) n += t.tex != nullptr;

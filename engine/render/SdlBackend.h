@@ -83,6 +83,8 @@ public:
     // textures it holds now.
     int rasterisations() const;
     std::size_t cachedSprites() const;
+    // The pixels of the text textures it holds now, in bytes.
+    std::size_t cachedTextBytes() const;
 
 protected:
     SdlBackend();
