@@ -631,7 +631,9 @@ struct SdlBackend::State {
 #endif
     }
 
-    // Text changes (counters, typing), so what was not shown this frame goes.
+    // Text changes (counters, typing, a label scaling in makes one texture
+    // per pixel size on the way), so what was not shown this frame goes once
+    // there are many texts or they hold more than a few frames' worth.
     void evictTexts() {
         if (texts.size() < 64 && textBytes <= kTextBytes) return;
         for (auto it = texts.begin(); it != texts.end();) {

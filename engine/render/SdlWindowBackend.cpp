@@ -77,20 +77,11 @@ void SdlWindowBackend::Present() {
 template <class F>
 auto SdlWindowBackend::withLastFrame(F&& read) -> decltype(read()) {
     // After a present the back buffer holds nothing reliable, so the frame is
-    // drawn again into a texture of the same size.
-    SDL_Texture* target = nullptr;
-    if (SDL_RenderTargetSupported(renderer_))
-        target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width(), height());
-    if (target) {
-        SDL_SetRenderTarget(renderer_, target);
-        DrawInto(last_, lastBackground_);
-    }
-    auto result = read();
-    if (target) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_DestroyTexture(target);
-    }
-    return result;
+    // drawn again into it and read there, before anything presents it: the
+    // window keeps showing the frame it shows, and no off-screen target as
+    // big as the window is made for a read.
+    DrawInto(last_, lastBackground_);
+    return read();
 }
 
 bool SdlWindowBackend::SavePng(const std::string& path) {

@@ -22,7 +22,7 @@ public:
     int width() const override;
     int height() const override;
 
-    // Keeps a copy of the list: screenshots of the window are drawn again off-screen.
+    // Keeps a copy of the list: screenshots of the window draw it again.
     void Draw(const DrawList& list, Color background) override;
     void Present() override;
     bool SavePng(const std::string& path) override;
@@ -40,7 +40,7 @@ public:
 
 private:
     SdlWindowBackend() = default;
-    // Draws the last frame into an off-screen target and runs read on it.
+    // Draws the last frame again into the back buffer and runs read on it.
     template <class F>
     auto withLastFrame(F&& read) -> decltype(read());
 

@@ -17,6 +17,7 @@
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Sprites.h"
+#include "engine/render/TextMeasure.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -367,6 +368,38 @@ TEST_F(RenderTextTest, WrapsLongTextToTheBoxWidth) {
     Ink wrapped = DrawText(longText, 0, true);
     EXPECT_LT(one.maxY - one.minY, 22.0f) << "unwrapped: one line";
     EXPECT_GT(wrapped.maxY - wrapped.minY, 30.0f) << "wrapped: several lines";
+}
+
+TEST_F(RenderTextTest, ALabelScalingInLeavesNoPileOfTexturesOfItsSizes) {
+    // Each pixel size on the way is a texture of its own; those left behind
+    // go once they add up to more than a few frames' worth.
+    auto label = [](const std::string& text, int px) {
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.text = text;
+        item.fontPixels = static_cast<float>(px);
+        item.textColor = Color::white();
+        item.textMin = {0, 0};
+        item.textMax = {320, 180};
+        return item;
+    };
+    std::size_t onTheWay = 0, lastFrame = 0;
+    for (int px = 10; px <= 120; px += 2) {
+        DrawList list;
+        list.Add(label("Well done!", px));
+        list.Add(label("12", 16));
+        backend->Draw(list, Color::black());
+        lastFrame = 0;
+        for (auto [text, size] : {std::pair<const char*, int>{"Well done!", px}, {"12", 16}}) {
+            auto drawn = TextMeasure::Size(text, size, false, 0);
+            ASSERT_TRUE(drawn);
+            lastFrame += static_cast<std::size_t>(drawn->x) * static_cast<std::size_t>(drawn->y) * 4;
+        }
+        onTheWay += lastFrame;
+    }
+    ASSERT_GT(onTheWay, 4u << 20) << "the sizes on the way should add up to megabytes";
+    EXPECT_LE(backend->cachedTextBytes(), (2u << 20) + lastFrame);
+    EXPECT_GE(backend->cachedTextBytes(), lastFrame) << "what the last frame drew stays";
 }
 
 }  // namespace
