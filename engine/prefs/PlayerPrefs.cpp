@@ -115,6 +115,8 @@ Opened failedOn(sqlite3* db, int rc, bool existed) {
     return failed(existed ? Outcome::NotAStore : Outcome::CannotCreate, why);
 }
 
+int setDurability(sqlite3* db, bool empty = false);
+
 // Checks that the database is empty (then makes the table) or holds a prefs
 // table of our shape. Other tables beside it are left alone.
 Opened checkSchema(sqlite3* db, bool existed, bool readOnly) {
@@ -138,6 +140,9 @@ Opened checkSchema(sqlite3* db, bool existed, bool readOnly) {
             empty.why = "no table";
             return empty;
         }
+        // An empty database holds nothing to keep as it was: it takes the
+        // log before its table, so that making it waits for no disk sync.
+        if ((rc = setDurability(db, true)) != SQLITE_OK) return failedOn(db, rc, existed);
         const char* create = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
         if ((rc = sqlite3_exec(db, create, nullptr, nullptr, nullptr)) != SQLITE_OK) return failedOn(db, rc, existed);
         return {};
@@ -226,8 +231,12 @@ std::string whyReadOnly(sqlite3* db, const std::string& path) {
 // several times per commit, on the main thread. The browser's file system has
 // no shared memory for the WAL index and its syncs cost nothing, so there the
 // store keeps the rollback journal with full syncs.
-int setDurability(sqlite3* db) {
+// empty: the database holds nothing yet, so the switch itself (a write of
+// the file's header) need not wait for the disk: a power cut during it leaves
+// at worst a file moved aside at the next start, with nothing lost.
+int setDurability(sqlite3* db, bool empty) {
 #ifndef __EMSCRIPTEN__
+    if (empty) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     std::string mode;
     StmtPtr wal = prepare(db, "PRAGMA journal_mode=WAL");
     if (!wal) return sqlite3_errcode(db);
