@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -251,6 +252,15 @@ int setDurability(sqlite3* db, bool empty) {
     return sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
+// The first column of a pragma's first row, lower case; "" on a failure.
+std::string pragmaText(sqlite3* db, const char* sql) {
+    StmtPtr st = prepare(db, sql);
+    if (!st || sqlite3_step(st.get()) != SQLITE_ROW) return "";
+    std::string text = columnText(st.get(), 0);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // True when the schema can be read through db.
 bool canRead(sqlite3* db) {
     StmtPtr st = prepare(db, "SELECT count(*) FROM sqlite_master");
@@ -325,8 +335,14 @@ Opened openFile(const std::string& path, int busyTimeoutMs) {
         Log::Warning(std::string("prefs: cannot set how commits reach the disk: ") + sqlite3_errmsg(db.get()));
     }
     // With the log another connection's write lock does not stop reads, so
-    // the store is only taken once no one else is writing to it.
-    if ((rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    // the store is only taken once no one else is writing to it. The first
+    // commit to a new log syncs its header (and the folder): rewriting the
+    // header's user version (to the value it has) does that here, at the
+    // start, rather than in the frame of the first save.
+    std::string probe = "BEGIN IMMEDIATE; COMMIT";
+    if (pragmaText(db.get(), "PRAGMA journal_mode") == "wal")
+        probe = "BEGIN IMMEDIATE; PRAGMA user_version = " + pragmaText(db.get(), "PRAGMA user_version") + "; COMMIT";
+    if ((rc = sqlite3_exec(db.get(), probe.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         if (isBusy(rc)) return failedOn(db.get(), rc, existed);
     }
