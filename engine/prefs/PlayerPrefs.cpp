@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -105,6 +106,8 @@ Opened failed(Outcome outcome, std::string why) {
     return o;
 }
 
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
 // A failure of the file itself, classified by what was at the path before.
 Opened failedOn(sqlite3* db, int rc, bool existed) {
     std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -112,6 +115,8 @@ Opened failedOn(sqlite3* db, int rc, bool existed) {
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return failed(Outcome::InUse, why);
     return failed(existed ? Outcome::NotAStore : Outcome::CannotCreate, why);
 }
+
+int setDurability(sqlite3* db, bool empty = false);
 
 // Checks that the database is empty (then makes the table) or holds a prefs
 // table of our shape. Other tables beside it are left alone.
@@ -136,6 +141,9 @@ Opened checkSchema(sqlite3* db, bool existed, bool readOnly) {
             empty.why = "no table";
             return empty;
         }
+        // An empty database holds nothing to keep as it was: it takes the
+        // log before its table, so that making it waits for no disk sync.
+        if ((rc = setDurability(db, true)) != SQLITE_OK) return failedOn(db, rc, existed);
         const char* create = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
         if ((rc = sqlite3_exec(db, create, nullptr, nullptr, nullptr)) != SQLITE_OK) return failedOn(db, rc, existed);
         return {};
@@ -216,6 +224,69 @@ std::string whyReadOnly(sqlite3* db, const std::string& path) {
     return "";
 }
 
+// How a commit reaches the disk. In WAL mode with synchronous=NORMAL a
+// commit is appended to the -wal file and is done once it is in the OS's
+// cache: it survives the game being killed at any point, and only a power cut
+// can lose the last few (never corrupt the file); the disk is synced when the
+// WAL is copied back into the file. The rollback journal this replaces synced
+// several times per commit, on the main thread. The browser's file system has
+// no shared memory for the WAL index and its syncs cost nothing, so there the
+// store keeps the rollback journal with full syncs.
+// empty: the database holds nothing yet, so the switch itself (a write of
+// the file's header) need not wait for the disk: a power cut during it leaves
+// at worst a file moved aside at the next start, with nothing lost.
+int setDurability(sqlite3* db, bool empty) {
+#ifndef __EMSCRIPTEN__
+    if (empty) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    std::string mode;
+    StmtPtr wal = prepare(db, "PRAGMA journal_mode=WAL");
+    if (!wal) return sqlite3_errcode(db);
+    int rc = sqlite3_step(wal.get());
+    if (rc == SQLITE_ROW) mode = columnText(wal.get(), 0);
+    else if (rc != SQLITE_DONE) return rc;
+    wal.reset();
+    if (sqlite3_stricmp(mode.c_str(), "wal") == 0) return sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    Log::Warning("prefs: the store cannot use a write-ahead log (journal mode " + inQuotes(mode) +
+                 "); every commit waits for the disk");
+#endif
+    return sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+}
+
+// The first column of a pragma's first row, lower case; "" on a failure.
+std::string pragmaText(sqlite3* db, const char* sql) {
+    StmtPtr st = prepare(db, sql);
+    if (!st || sqlite3_step(st.get()) != SQLITE_ROW) return "";
+    std::string text = columnText(st.get(), 0);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// True when the schema can be read through db.
+bool canRead(sqlite3* db) {
+    StmtPtr st = prepare(db, "SELECT count(*) FROM sqlite_master");
+    return st && sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+DbPtr openImmutable(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) return nullptr;
+    sqlite3_extended_result_codes(db.get(), 1);
+    return db;
+}
+
 // Opens path as a store and reads it whole, without touching the shared state.
 Opened openFile(const std::string& path, int busyTimeoutMs) {
     const bool existed = entryExists(path);
@@ -229,8 +300,13 @@ Opened openFile(const std::string& path, int busyTimeoutMs) {
     const std::string readOnly = existed ? whyReadOnly(db.get(), path) : "";
     if (!existed && sqlite3_db_readonly(db.get(), "main") == 1)
         return failed(Outcome::CannotCreate, "the file cannot be written");
-    if (readOnly.empty() && (rc = sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return failedOn(db.get(), rc, existed);
+    // A store left in WAL mode cannot be read where no -shm file can be made
+    // (a read-only folder). With no -wal file beside it every commit is in
+    // the file itself, so it is read as an immutable file instead.
+    if (!readOnly.empty() && !entryExists(path + "-wal") && !canRead(db.get())) {
+        db = openImmutable(path);
+        if (!db) return failed(Outcome::ReadOnly, readOnly);
+    }
 
     // The quick check reads every page, so a truncated or damaged file is
     // found here rather than at the first unlucky read.
@@ -252,6 +328,24 @@ Opened openFile(const std::string& path, int busyTimeoutMs) {
         o.why = readOnly;
         return o;
     }
+    // Only a file known to be a store is switched to the write-ahead log: one
+    // that is not is moved aside as it was found.
+    if ((rc = setDurability(db.get())) != SQLITE_OK) {
+        if (isBusy(rc)) return failedOn(db.get(), rc, existed);
+        Log::Warning(std::string("prefs: cannot set how commits reach the disk: ") + sqlite3_errmsg(db.get()));
+    }
+    // With the log another connection's write lock does not stop reads, so
+    // the store is only taken once no one else is writing to it. The first
+    // commit to a new log syncs its header (and the folder): rewriting the
+    // header's user version (to the value it has) does that here, at the
+    // start, rather than in the frame of the first save.
+    std::string probe = "BEGIN IMMEDIATE; COMMIT";
+    if (pragmaText(db.get(), "PRAGMA journal_mode") == "wal")
+        probe = "BEGIN IMMEDIATE; PRAGMA user_version = " + pragmaText(db.get(), "PRAGMA user_version") + "; COMMIT";
+    if ((rc = sqlite3_exec(db.get(), probe.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (isBusy(rc)) return failedOn(db.get(), rc, existed);
+    }
     o.db = std::move(db);
     return o;
 }
@@ -262,7 +356,7 @@ std::string asideName(const std::string& path) {
     auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     std::string base = path + ".corrupt-" + std::to_string(secs.count());
     std::string name = base;
-    for (int n = 2; entryExists(name) || entryExists(name + "-journal"); ++n) name = base + "-" + std::to_string(n);
+    for (int n = 2; entryExists(name) || entryExists(name + "-journal") || entryExists(name + "-wal"); ++n) name = base + "-" + std::to_string(n);
     return name;
 }
 
@@ -469,6 +563,16 @@ void flush(std::string_view what) {
     }
     if (!s.pendingWipe && s.pendingKeys.empty()) return;
     sqlite3* db = s.db.get();
+    // A rollback journal refuses to write to a file renamed or deleted under
+    // it; a write-ahead log would go on writing beside a file no one reaches.
+    int moved = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+        s.lastError = "it could not be written (the file was moved or removed)";
+        Log::Error("prefs: could not save " + std::string(what) + " to " + inQuotes(s.path) +
+                   " (the file was moved or removed); kept in memory, will retry");
+        if (!s.recovering) recoverMovedFile();
+        return;
+    }
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (ok && s.pendingWipe) ok = run(s.wipe.get());
     for (auto it = s.pendingKeys.begin(); ok && it != s.pendingKeys.end(); ++it) ok = writeKey(*it);

@@ -2,11 +2,14 @@
 // The preference store: integers by string key, kept in an SQLite file (one
 // row per key) and mirrored in memory, which serves every read.
 //
-// Every change is written to the file at once. A write that fails (disk
-// full, file locked or removed) is logged and the value stays in memory; it
-// is written again with the next change or Save(). A file that cannot be
-// opened or read as a preference store is renamed aside, never deleted, and
-// the game starts with defaults.
+// Every change is written to the file at once, as a commit to SQLite's
+// write-ahead log that waits for no disk sync: it survives the game being
+// killed; only a power cut can lose the last commits, never the file. (The
+// browser build keeps a rollback journal, synced in full.) A write that
+// fails (disk full, file locked or removed) is logged and the value stays in
+// memory; it is written again with the next change or Save(). A file that
+// cannot be opened or read as a preference store is renamed aside, never
+// deleted, and the game starts with defaults.
 //
 // Changes made while a Batch lives are written together, in one transaction
 // of the file, when the outermost Batch ends: after a kill the file holds all

@@ -299,6 +299,43 @@ TEST_F(PrefsTest, ValidFilesAreOpenedAsTheyAre) {
     }
 }
 
+TEST_F(PrefsTest, AStoreWrittenWithARollbackJournalOpensAndKeepsItsValues) {
+    {
+        // How stores were written before the write-ahead log: the default
+        // rollback journal, synced in full.
+        RawDb raw(file);
+        raw.Exec("PRAGMA journal_mode=DELETE");
+        raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+        raw.Exec("INSERT INTO prefs VALUES('coins', 40), ('stars', 3)");
+    }
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    EXPECT_EQ(PlayerPrefs::All(), (std::vector<std::pair<std::string, int>>{{"coins", 40}, {"stars", 3}}));
+    PlayerPrefs::SetInt("coins", 45);
+    PlayerPrefs::Close();
+    EXPECT_FALSE(fs::exists(file + "-wal")) << "a clean close leaves the log copied into the file";
+
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    EXPECT_EQ(PlayerPrefs::All(), (std::vector<std::pair<std::string, int>>{{"coins", 45}, {"stars", 3}}));
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0) << "errors:" << Joined(ErrorLines());
+}
+
+TEST_F(PrefsTest, ACommitIsInTheLogBesideTheFileUntilTheStoreCloses) {
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    PlayerPrefs::SetInt("coins", 9);
+    // What a killed game leaves: the file and its log, as they are on disk now.
+    const fs::path copy = dir / "copy";
+    fs::create_directory(copy);
+    fs::copy_file(file, copy / "prefs.sqlite");
+    fs::copy_file(file + "-wal", copy / "prefs.sqlite-wal");
+    PlayerPrefs::Close();
+
+    const std::string copied = (copy / "prefs.sqlite").string();
+    ASSERT_TRUE(PlayerPrefs::Open(copied));
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 9) << "the commit is read back from the log";
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0) << "errors:" << Joined(ErrorLines());
+}
+
 // ---- files that are not a store -------------------------------------------------
 
 TEST_F(PrefsTest, AFileThatIsNotAStoreIsMovedAsideAndTheGameStartsWithDefaults) {
@@ -517,6 +554,7 @@ struct ReadOnlyCase {
     bool fileWritable;  // by the child
     bool dirWritable;
     const char* why;
+    bool logLeft = false;  // the last commits are still in the log beside it, as a kill leaves them
 };
 
 TEST_F(PrefsTest, AValidStoreThatCannotBeWrittenIsReadNeverMovedAside) {
@@ -525,13 +563,24 @@ TEST_F(PrefsTest, AValidStoreThatCannotBeWrittenIsReadNeverMovedAside) {
     const ReadOnlyCase cases[] = {
         {"read-only file", false, true, "the file is read-only"},
         {"read-only folder", true, false, "its folder is read-only"},
+        {"read-only folder, commits in the log", true, false, "its folder is read-only", true},
+        {"read-only file and folder, commits in the log", false, false, "the file is read-only", true},
     };
     for (const ReadOnlyCase& c : cases) {
         SCOPED_TRACE(c.name);
         PlayerPrefs::Close();
-        fs::remove(file);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix);
         ASSERT_TRUE(PlayerPrefs::Open(file));
         PlayerPrefs::SetInt("coins", 77);
+        if (c.logLeft) {
+            const fs::path copy = dir / "copy";
+            fs::create_directory(copy);
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::copy_file(file + suffix, copy / ("prefs.sqlite" + std::string(suffix)));
+            PlayerPrefs::Close();
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::copy_file(copy / ("prefs.sqlite" + std::string(suffix)), file + suffix, fs::copy_options::overwrite_existing);
+            fs::remove_all(copy);
+        }
         PlayerPrefs::Close();
         const std::string before = ReadBytes(file);
 
