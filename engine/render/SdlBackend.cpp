@@ -334,6 +334,15 @@ struct SdlBackend::State {
         // draw first, with the filtering it was queued with.
         SDL_RenderFlush(renderer);
         SDL_SetTextureScaleMode(tex, want);
+        // SDL's GL renderer turns texturing off behind its own state cache
+        // when it changes a filter, and the fixed pipeline would then draw the
+        // next sprites untextured. One untextured draw that leaves no mark (a
+        // fully transparent point, blended) makes it turn texturing back on.
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderDrawPointF(renderer, 0, 0);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
     }
     long long frame = 0;
     std::vector<DrawVertex> wrapped;
