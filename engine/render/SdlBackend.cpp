@@ -25,6 +25,7 @@
 #include "engine/render/Sprites.h"
 #include "engine/render/SvgBands.h"
 #include "engine/render/SvgDashes.h"
+#include "engine/render/TexelPerPixel.h"
 #include "engine/render/TextureWrap.h"
 
 namespace engine {
@@ -342,6 +343,30 @@ struct SdlBackend::State {
     bool ttf = false;
     bool fontReported[2] = {false, false};
     bool geometryReported = false;
+    SDL_ScaleMode madeFiltered = SDL_ScaleModeNearest;  // how the renderer filters the textures it makes
+
+    // A texture drawn one texel to one pixel looks the same unfiltered, and a
+    // software GL rasteriser shades it several times faster so; every other
+    // draw keeps the filtering textures are made with (a headless surface
+    // makes them unfiltered, so nothing changes there).
+    void filterFor(SDL_Texture* tex, bool exact) {
+        const SDL_ScaleMode want = exact ? SDL_ScaleModeNearest : madeFiltered;
+        SDL_ScaleMode now = want;
+        if (SDL_GetTextureScaleMode(tex, &now) != 0 || now == want) return;
+        // The change reaches the driver at once: what is already queued must
+        // draw first, with the filtering it was queued with.
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureScaleMode(tex, want);
+        // SDL's GL renderer turns texturing off behind its own state cache
+        // when it changes a filter, and the fixed pipeline would then draw the
+        // next sprites untextured. One untextured draw that leaves no mark (a
+        // fully transparent point, blended) makes it turn texturing back on.
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderDrawPointF(renderer, 0, 0);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    }
     long long frame = 0;
     std::vector<DrawVertex> wrapped;
     std::vector<SDL_Vertex> verts;
@@ -775,6 +800,7 @@ struct SdlBackend::State {
     void drawTriangles(const DrawItem& item) {
         if (item.vertices.empty()) return;
         SDL_Texture* tex = nullptr;
+        int texW = 0, texH = 0;
         bool placeholder = false;
         if (!item.sprite.empty()) {
             SpriteKey key = keyOf(item);
@@ -784,6 +810,7 @@ struct SdlBackend::State {
                 else resolve(key, *t, true);
             }
             tex = t->tex;
+            texW = t->w, texH = t->h;
             placeholder = tex == nullptr;
             if (tex && item.repeat && drawRepeatedRect(item, *t)) return;
         }
@@ -805,6 +832,7 @@ struct SdlBackend::State {
             // Outside 0..1 only when not repeating; SDL refuses such coordinates.
             verts[i] = {{v.position.x, v.position.y}, sdlColor(c), {Mathf::Clamp01(v.uv.x), Mathf::Clamp01(v.uv.y)}};
         }
+        if (tex) filterFor(tex, TexelPerPixel::OneToOne(verts.data(), static_cast<int>(verts.size()), texW, texH));
         // Said once: a bad item comes back every frame.
         if (SDL_RenderGeometry(renderer, tex, verts.data(), static_cast<int>(verts.size()), indices, indexCount) != 0 &&
             !geometryReported) {
@@ -829,6 +857,7 @@ struct SdlBackend::State {
         float x = item.alignX < 0 ? item.textMin.x : item.alignX > 0 ? item.textMax.x - w : item.textMin.x + (boxW - w) / 2;
         float y = item.alignY < 0 ? item.textMin.y : item.alignY > 0 ? item.textMax.y - h : item.textMin.y + (boxH - h) / 2;
         SDL_FRect dst{x, y, w, h};
+        filterFor(t->tex, true);  // a text is drawn at the size it was made
         SDL_RenderCopyF(renderer, t->tex, nullptr, &dst);
     }
 };
@@ -847,6 +876,12 @@ void SdlBackend::Attach(SDL_Renderer* renderer) {
     s_->brokenSprites.clear();
     s_->renderer = renderer;
     if (renderer) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    // Read as SDL reads it when it makes a texture.
+    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    const std::string q = quality ? quality : "0";
+    s_->madeFiltered = q == "0" || q == "nearest" ? SDL_ScaleModeNearest
+                       : q == "2" || q == "best"  ? SDL_ScaleModeBest
+                                                  : SDL_ScaleModeLinear;
 }
 
 SDL_Renderer* SdlBackend::sdlRenderer() const { return s_->renderer; }
