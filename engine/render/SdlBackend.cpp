@@ -797,6 +797,64 @@ struct SdlBackend::State {
         return true;
     }
 
+    // A whole sprite on an upright quad, across the screen's edge, drawn within
+    // a pixel of its raster's own size (a raster is made at the drawn size
+    // rounded up; backgrounds overhang the screen): SDL's software renderer
+    // scales such a sprite whole into a temporary surface, nearest-neighbour by
+    // that one pixel, then copies the part on screen. Drawn at the raster's
+    // size it is one clipped copy, the same picture at most a pixel larger.
+    bool drawAtRasterSize(const DrawItem& item, const Texture& t) {
+        const auto& v = item.vertices;
+        if (v.size() != 4 || item.indices.size() != 6 || t.w <= 0 || t.h <= 0) return false;
+        int used[4] = {0, 0, 0, 0};
+        for (int i : item.indices) {
+            if (i < 0 || i > 3) return false;
+            ++used[i];
+        }
+        for (int n : used)
+            if (n == 0) return false;
+        float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+        for (auto& p : v) {
+            x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+            y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+        }
+        const float w = x1 - x0, h = y1 - y0;
+        if (!(std::fabs(w - static_cast<float>(t.w)) < 1.0f && std::fabs(h - static_cast<float>(t.h)) < 1.0f)) return false;
+        // SDL copies a quad whose size truncates to the raster's 1:1 already,
+        // and scales one inside the screen in place: those are left as they are.
+        if (static_cast<int>(w) == t.w && static_cast<int>(h) == t.h) return false;
+        int screenW = 0, screenH = 0;
+        if (SDL_GetRendererOutputSize(renderer, &screenW, &screenH) != 0) return false;
+        if (x0 >= 0 && y0 >= 0 && x1 <= static_cast<float>(screenW) && y1 <= static_cast<float>(screenH)) return false;
+        // One vertex per corner, the texture's matching corner on it, one colour.
+        int corners = 0, flip = 0;
+        for (auto& p : v) {
+            if (!(p.color.r == v[0].color.r && p.color.g == v[0].color.g && p.color.b == v[0].color.b &&
+                  p.color.a == v[0].color.a))
+                return false;
+            const int cx = p.position.x == x0 ? 0 : p.position.x == x1 ? 1 : -1;
+            const int cy = p.position.y == y0 ? 0 : p.position.y == y1 ? 1 : -1;
+            if (cx < 0 || cy < 0 || !(p.uv.x == 0 || p.uv.x == 1) || !(p.uv.y == 0 || p.uv.y == 1)) return false;
+            corners |= 1 << (cx * 2 + cy);
+            const int fu = (p.uv.x == 1) != (cx == 1), fv = (p.uv.y == 1) != (cy == 1);
+            const int f = (fu ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
+            if (corners == 1 << (cx * 2 + cy)) flip = f;
+            else if (f != flip) return false;
+        }
+        if (corners != 0xF) return false;
+        SDL_Color c = sdlColor(v[0].color);
+        SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t.tex, c.a);
+        SDL_FRect dst{x0, y0, static_cast<float>(t.w), static_cast<float>(t.h)};
+        if (flip)
+            SDL_RenderCopyExF(renderer, t.tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        else
+            SDL_RenderCopyF(renderer, t.tex, nullptr, &dst);
+        SDL_SetTextureColorMod(t.tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t.tex, 255);
+        return true;
+    }
+
     void drawTriangles(const DrawItem& item) {
         if (item.vertices.empty()) return;
         SDL_Texture* tex = nullptr;
@@ -813,6 +871,7 @@ struct SdlBackend::State {
             texW = t->w, texH = t->h;
             placeholder = tex == nullptr;
             if (tex && item.repeat && drawRepeatedRect(item, *t)) return;
+            if (tex && !item.repeat && drawAtRasterSize(item, *t)) return;
         }
 
         const std::vector<DrawVertex>* src = &item.vertices;
