@@ -797,12 +797,12 @@ struct SdlBackend::State {
         return true;
     }
 
-    // A whole sprite on an upright quad, across the screen's edge, drawn within
-    // a pixel of its raster's own size (a raster is made at the drawn size
-    // rounded up; backgrounds overhang the screen): SDL's software renderer
-    // scales such a sprite whole into a temporary surface, nearest-neighbour by
-    // that one pixel, then copies the part on screen. Drawn at the raster's
-    // size it is one clipped copy, the same picture at most a pixel larger.
+    // A whole sprite on an upright quad drawn within a pixel of its raster's
+    // own size (a raster is made at the drawn size rounded up). SDL's software
+    // renderer scales such a sprite nearest-neighbour by that one pixel, pixel
+    // by pixel, and one across the screen's edge (backgrounds overhang it)
+    // whole into a temporary surface first. Drawn at the raster's size it is
+    // one clipped copy, the same picture at most a pixel larger.
     bool drawAtRasterSize(const DrawItem& item, const Texture& t) {
         const auto& v = item.vertices;
         if (v.size() != 4 || item.indices.size() != 6 || t.w <= 0 || t.h <= 0) return false;
@@ -820,12 +820,8 @@ struct SdlBackend::State {
         }
         const float w = x1 - x0, h = y1 - y0;
         if (!(std::fabs(w - static_cast<float>(t.w)) < 1.0f && std::fabs(h - static_cast<float>(t.h)) < 1.0f)) return false;
-        // SDL copies a quad whose size truncates to the raster's 1:1 already,
-        // and scales one inside the screen in place: those are left as they are.
+        // SDL copies a quad whose size truncates to the raster's 1:1 already.
         if (static_cast<int>(w) == t.w && static_cast<int>(h) == t.h) return false;
-        int screenW = 0, screenH = 0;
-        if (SDL_GetRendererOutputSize(renderer, &screenW, &screenH) != 0) return false;
-        if (x0 >= 0 && y0 >= 0 && x1 <= static_cast<float>(screenW) && y1 <= static_cast<float>(screenH)) return false;
         // One vertex per corner, the texture's matching corner on it, one colour.
         int corners = 0, flip = 0;
         for (auto& p : v) {
