@@ -106,6 +106,53 @@ void SdlWindowBackend::ShowPlainFrame(Color background) {
     lastBackground_ = background;
     DrawPlainFrame(background);
     Present();
+    WarmUp();
+    DrawPlainFrame(background);
+}
+
+void SdlWindowBackend::WarmUp() {
+    if (!renderer_) return;
+    // The pixel formats the game's textures come in: rasterised pictures and
+    // rendered text.
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888}) {
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, format);
+        if (!surf) continue;
+        SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 200, 120, 60, 128));
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surf);
+        SDL_FreeSurface(surf);
+        if (!tex) continue;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        for (SDL_ScaleMode mode : {SDL_ScaleModeLinear, SDL_ScaleModeNearest}) {
+            SDL_SetTextureScaleMode(tex, mode);
+            for (Uint8 mod : {Uint8{255}, Uint8{128}}) {
+                SDL_SetTextureColorMod(tex, 255, mod, mod);
+                SDL_SetTextureAlphaMod(tex, mod);
+                const SDL_FRect exact{0, 0, 4, 4}, scaled{0, 0, 7, 5};
+                SDL_RenderCopyF(renderer_, tex, nullptr, &exact);
+                SDL_RenderCopyF(renderer_, tex, nullptr, &scaled);
+                SDL_RenderCopyExF(renderer_, tex, nullptr, &exact, 0, nullptr, SDL_FLIP_HORIZONTAL);
+                const SDL_Vertex quad[4] = {{{0, 0}, {255, mod, 255, mod}, {0, 0}},
+                                            {{6, 1}, {255, 255, mod, 255}, {1, 0}},
+                                            {{6, 6}, {mod, 255, 255, mod}, {1, 1}},
+                                            {{1, 6}, {255, 255, 255, 255}, {0, 1}}};
+                const int corners[6] = {0, 1, 2, 0, 2, 3};
+                SDL_RenderGeometry(renderer_, tex, quad, 4, corners, 6);
+                SDL_RenderGeometry(renderer_, nullptr, quad, 4, corners, 6);
+            }
+            SDL_RenderFlush(renderer_);
+        }
+        SDL_DestroyTexture(tex);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderDrawPointF(renderer_, 0, 0);
+    const SDL_FRect box{0, 0, 5, 5};
+    SDL_SetRenderDrawColor(renderer_, 20, 40, 60, 100);
+    SDL_RenderFillRectF(renderer_, &box);
+    // A read waits until the driver has drawn all of it.
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
 }
 
 std::string SdlWindowBackend::rendererName() const {

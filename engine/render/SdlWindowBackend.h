@@ -40,6 +40,12 @@ public:
 
 private:
     SdlWindowBackend() = default;
+    // A GL driver makes the code for each way of drawing (filtering,
+    // blending, tint, pixel format) the first time it is asked for; a
+    // software one (llvmpipe) spends most of a frame on it. Each is used once
+    // here, into the back buffer behind the plain frame already shown, so the
+    // first scene's frames do not pay for it.
+    void WarmUp();
     // Draws the last frame again into the back buffer and runs read on it.
     template <class F>
     auto withLastFrame(F&& read) -> decltype(read());
