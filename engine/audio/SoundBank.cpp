@@ -94,23 +94,32 @@ std::shared_ptr<const AudioClip> clipOf(const std::string& name, SoundSynth::Rec
 }  // namespace
 
 // Renders the clips it was given, in order, until done or stopped. The clips
-// are its own copies of the pointers, so the bank may change meanwhile.
+// are its own copies of the pointers, so the bank may change meanwhile. The
+// music's level passes (long) and the effects (many, short) are made on two
+// threads, so the first scene's first frame finds both its mood and its
+// sounds ready rather than making one itself.
 class SoundBank::Worker {
 public:
-    explicit Worker(std::vector<std::shared_ptr<const AudioClip>> clips)
-        : thread_([clips = std::move(clips)](std::stop_token stop) {
-              for (const auto& clip : clips) {
-                  if (stop.stop_requested()) return;
-                  try {
-                      clip->Prepare();
-                  } catch (...) {
-                      return;  // out of memory: whoever needs a clip renders it
-                  }
-              }
-          }) {}
+    explicit Worker(const std::vector<std::shared_ptr<const AudioClip>>& clips) {
+        std::vector<std::shared_ptr<const AudioClip>> music, effects;
+        for (const auto& clip : clips) (clip->streamed() ? music : effects).push_back(clip);
+        for (auto* list : {&effects, &music})
+            if (!list->empty()) threads_.emplace_back(&Worker::prepare, std::move(*list));
+    }
 
 private:
-    std::jthread thread_;  // stopped and joined on destruction
+    static void prepare(std::stop_token stop, std::vector<std::shared_ptr<const AudioClip>> clips) {
+        for (const auto& clip : clips) {
+            if (stop.stop_requested()) return;
+            try {
+                clip->Prepare();
+            } catch (...) {
+                return;  // out of memory: whoever needs a clip renders it
+            }
+        }
+    }
+
+    std::vector<std::jthread> threads_;  // stopped and joined on destruction
 };
 
 SoundBank& SoundBank::Main() {
