@@ -719,14 +719,12 @@ struct SdlBackend::State {
         return &t;
     }
 
-    // A repeating sprite on an upright rectangle in one colour (a scrolling
-    // road): one rectangle copy per tile it covers, which looks the same as
-    // the wrapped triangles. SDL's software renderer draws textured triangles
-    // pixel by pixel, several times slower than a copy. false (nothing drawn)
-    // for any other shape.
-    bool drawRepeatedRect(const DrawItem& item, const Texture& t) {
+    // Four vertices in one colour, on the four corners of an upright
+    // rectangle (x0,y0)-(x1,y1), drawn as two triangles that use all four:
+    // the shape the copy paths below can draw as rectangle copies.
+    static bool uprightQuad(const DrawItem& item, float& x0, float& y0, float& x1, float& y1) {
         const auto& v = item.vertices;
-        if (v.size() != 4 || item.indices.size() != 6 || t.w <= 0 || t.h <= 0) return false;
+        if (v.size() != 4 || item.indices.size() != 6) return false;
         int used[4] = {0, 0, 0, 0};
         for (int i : item.indices) {
             if (i < 0 || i > 3) return false;
@@ -734,30 +732,48 @@ struct SdlBackend::State {
         }
         for (int n : used)
             if (n == 0) return false;
-        float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+        x0 = x1 = v[0].position.x;
+        y0 = y1 = v[0].position.y;
         for (auto& p : v) {
             x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
             y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
         }
         if (!(x1 > x0) || !(y1 > y0)) return false;
-        // Every vertex on a corner, one per corner; u follows x alone, v follows y alone.
-        float uAt[2] = {0, 0}, vAt[2] = {0, 0};
-        bool seenU[2] = {false, false}, seenV[2] = {false, false};
         int corners = 0;
         for (auto& p : v) {
             if (!(p.color.r == v[0].color.r && p.color.g == v[0].color.g && p.color.b == v[0].color.b &&
                   p.color.a == v[0].color.a))
                 return false;
-            int cx = p.position.x == x0 ? 0 : p.position.x == x1 ? 1 : -1;
-            int cy = p.position.y == y0 ? 0 : p.position.y == y1 ? 1 : -1;
+            const int cx = cornerOf(p.position.x, x0, x1), cy = cornerOf(p.position.y, y0, y1);
             if (cx < 0 || cy < 0) return false;
             corners |= 1 << (cx * 2 + cy);
+        }
+        return corners == 0xF;
+    }
+    // 0 at lo, 1 at hi, -1 between.
+    static int cornerOf(float at, float lo, float hi) { return at == lo ? 0 : at == hi ? 1 : -1; }
+
+    // A repeating sprite on an upright rectangle in one colour (a scrolling
+    // road): one rectangle copy per tile it covers, which looks the same as
+    // the wrapped triangles. SDL's software renderer draws textured triangles
+    // pixel by pixel, several times slower than a copy. false (nothing drawn)
+    // for any other shape.
+    bool drawRepeatedRect(const DrawItem& item, const Texture& t) {
+        if (t.w <= 0 || t.h <= 0) return false;
+        float x0, y0, x1, y1;
+        if (!uprightQuad(item, x0, y0, x1, y1)) return false;
+        const auto& v = item.vertices;
+        // u follows x alone, v follows y alone.
+        float uAt[2] = {0, 0}, vAt[2] = {0, 0};
+        bool seenU[2] = {false, false}, seenV[2] = {false, false};
+        for (auto& p : v) {
+            const int cx = cornerOf(p.position.x, x0, x1), cy = cornerOf(p.position.y, y0, y1);
             if (seenU[cx] && uAt[cx] != p.uv.x) return false;
             if (seenV[cy] && vAt[cy] != p.uv.y) return false;
             uAt[cx] = p.uv.x, seenU[cx] = true;
             vAt[cy] = p.uv.y, seenV[cy] = true;
         }
-        if (corners != 0xF || uAt[0] == uAt[1] || vAt[0] == vAt[1]) return false;
+        if (uAt[0] == uAt[1] || vAt[0] == vAt[1]) return false;
         const float uLo = std::min(uAt[0], uAt[1]), uHi = std::max(uAt[0], uAt[1]);
         const float vLo = std::min(vAt[0], vAt[1]), vHi = std::max(vAt[0], vAt[1]);
         const float kuFirst = std::floor(uLo), kvFirst = std::floor(vLo);
@@ -804,40 +820,24 @@ struct SdlBackend::State {
     // whole into a temporary surface first. Drawn at the raster's size it is
     // one clipped copy, the same picture at most a pixel larger.
     bool drawAtRasterSize(const DrawItem& item, const Texture& t) {
+        if (t.w <= 0 || t.h <= 0) return false;
+        float x0, y0, x1, y1;
+        if (!uprightQuad(item, x0, y0, x1, y1)) return false;
         const auto& v = item.vertices;
-        if (v.size() != 4 || item.indices.size() != 6 || t.w <= 0 || t.h <= 0) return false;
-        int used[4] = {0, 0, 0, 0};
-        for (int i : item.indices) {
-            if (i < 0 || i > 3) return false;
-            ++used[i];
-        }
-        for (int n : used)
-            if (n == 0) return false;
-        float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-        for (auto& p : v) {
-            x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
-            y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
-        }
         const float w = x1 - x0, h = y1 - y0;
         if (!(std::fabs(w - static_cast<float>(t.w)) < 1.0f && std::fabs(h - static_cast<float>(t.h)) < 1.0f)) return false;
         // SDL copies a quad whose size truncates to the raster's 1:1 already.
         if (static_cast<int>(w) == t.w && static_cast<int>(h) == t.h) return false;
-        // One vertex per corner, the texture's matching corner on it, one colour.
-        int corners = 0, flip = 0;
+        // The texture's matching corner on every vertex, the same way up at all four.
+        int flip = -1;
         for (auto& p : v) {
-            if (!(p.color.r == v[0].color.r && p.color.g == v[0].color.g && p.color.b == v[0].color.b &&
-                  p.color.a == v[0].color.a))
-                return false;
-            const int cx = p.position.x == x0 ? 0 : p.position.x == x1 ? 1 : -1;
-            const int cy = p.position.y == y0 ? 0 : p.position.y == y1 ? 1 : -1;
-            if (cx < 0 || cy < 0 || !(p.uv.x == 0 || p.uv.x == 1) || !(p.uv.y == 0 || p.uv.y == 1)) return false;
-            corners |= 1 << (cx * 2 + cy);
+            const int cx = cornerOf(p.position.x, x0, x1), cy = cornerOf(p.position.y, y0, y1);
+            if (!(p.uv.x == 0 || p.uv.x == 1) || !(p.uv.y == 0 || p.uv.y == 1)) return false;
             const int fu = (p.uv.x == 1) != (cx == 1), fv = (p.uv.y == 1) != (cy == 1);
             const int f = (fu ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
-            if (corners == 1 << (cx * 2 + cy)) flip = f;
-            else if (f != flip) return false;
+            if (flip >= 0 && f != flip) return false;
+            flip = f;
         }
-        if (corners != 0xF) return false;
         SDL_Color c = sdlColor(v[0].color);
         SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(t.tex, c.a);
